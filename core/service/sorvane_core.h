@@ -1,0 +1,75 @@
+/* The core's public interface: flat C functions that a user interface (or any C program) calls.
+ * Strings are NUL-terminated UTF-8, copied before use. No function throws; failures arrive as JSON messages
+ * through the service callback. Texts and meter arrays handed to callbacks are valid only during the call. */
+#ifndef SORVANE_CORE_H
+#define SORVANE_CORE_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One channel's meter values (20 bytes). ch_label holds the datagram's 4-byte channel label as raw bytes. */
+typedef struct ChannelMeter {
+    int32_t channel_id;
+    float peak_db;
+    float peak_max_db;
+    float rms_db;
+    uint8_t ch_label[4];
+} ChannelMeter;
+
+typedef void (*core_log_sink_t)(int level, const char* text);
+typedef void (*core_service_callback_t)(void* context, const char* json);
+typedef void (*core_audio_meters_callback_t)(void* context, const ChannelMeter* meters, int count);
+
+void core_shutdown(void);
+void core_set_log_sink(core_log_sink_t sink);
+void core_set_service_callback(void* context, core_service_callback_t callback);
+void core_set_audio_meters_callback(void* context, core_audio_meters_callback_t callback);
+
+void core_start_discovery(void);
+void core_stop_discovery(void);
+/* mode: 1 telnet, 2 and 3 persistance (WebSocket). */
+void core_connect(const char* host, int mode, const char* identifier);
+void core_disconnect(void);
+void core_set_audio_meters(int enable, int mode);
+void core_set_custom_name(const char* address, const char* name);
+
+void core_start_eucon(void);
+void core_stop_eucon(void);
+long core_is_eucon_installed(void);
+void core_scan_usb_remote(void);
+
+/* Monitoring commands on the current client; false (and a log line) when there is none or nothing was sent. */
+bool core_set_mute(int mute);
+bool core_set_dim(int dim);
+bool core_set_volume(float volume);
+bool core_add_volume(float delta);
+bool core_set_bypass(int bypass);
+bool core_has_hifi_ident(void);
+bool core_load_preset(int preset);
+bool core_load_profile(int profile);
+bool hasMachineFeature(int feature, int modelId, int connectionMode);
+int core_ms_since_last_message(void);
+bool core_set_talkback(int on);
+bool core_set_talkback2(int on);
+bool core_recall_volume(void);
+bool core_set_listening_format(int symbolId);
+bool core_set_main_destination(int destination);
+
+void core_check_updates(const char* host, int a, int b);
+void core_start_update(const char* host, int a, int b, int c, int d);
+void core_cancel_updates(int srpid);
+int core_compare_versions(const char* first, const char* second);
+void core_clear_cache(void);
+void core_update_cache_size(void);
+void core_start_backup(const char* host, int srpid);
+void core_cancel_backup(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
