@@ -1,0 +1,83 @@
+#include "service/UpdateCommandMessage.h"
+
+#include "service/Logger.h"
+#include "service/ServiceMessages.h"
+
+#include <Poco/Exception.h>
+#include <Poco/JSON/Parser.h>
+
+#include <exception>
+
+namespace Sorvane::Service {
+
+namespace {
+
+constexpr int kCheckTypeA = 2;
+constexpr int kCheckTypeB = 4;
+constexpr int kSoftwareDownload = 16;
+constexpr int kSoftwareUpload = 32;
+constexpr int kInstallVerification = 64;
+constexpr int kSecureCheckCommit = 0x20000;
+constexpr int kSecureCheckLocal = 0x40000;
+
+Poco::JSON::Object::Ptr parseReply(const std::string& reply)
+{
+    Poco::JSON::Parser parser;
+    Poco::Dynamic::Var parsed = parser.parse(reply);
+    return parsed.extract<Poco::JSON::Object::Ptr>();
+}
+
+} // namespace
+
+Poco::JSON::Object::Ptr UpdateCommandMessage::build(const UpdateCommandView& command,
+                                                    const UnitQuery& isUpdateInProgress,
+                                                    const UnitQuery& isSoftwareDownloaded)
+{
+    switch (command.type) {
+    case kSoftwareDownload:
+    case kSoftwareUpload:
+    case kInstallVerification: {
+        const char* key = command.type == kSoftwareDownload ? "download"
+                          : command.type == kSoftwareUpload ? "upload"
+                                                            : "verifyInstall";
+        return ServiceMessages::updateProgress(key, command.srpid, command.status, command.errorNumber,
+                                               command.url, command.running, command.progress);
+    }
+    case kCheckTypeA:
+    case kCheckTypeB:
+    case kSecureCheckCommit:
+    case kSecureCheckLocal:
+        break;
+    default:
+        return nullptr;
+    }
+    if (command.status != 0)
+        return nullptr;
+
+    try {
+        Poco::JSON::Object::Ptr object = parseReply(command.reply);
+        if (object.isNull())
+            throw Poco::JSON::JSONException("reply is not an object");
+        if (command.type == kCheckTypeA || command.type == kCheckTypeB) {
+            if (!object->has("status"))
+                throw Poco::JSON::JSONException("reply has no status");
+            if (!object->get("status").convert<bool>())
+                return nullptr;
+            object->set("key", std::string("checkUpdates"));
+            return object;
+        }
+        object->set("key", std::string("checkSecureUpdates"));
+        object->set("srpid", command.srpid);
+        object->set("isSoftwareUpdateInProgress", isUpdateInProgress ? isUpdateInProgress(command.srpid) : false);
+        object->set("isSoftwareUpdateDownloaded",
+                    isSoftwareDownloaded ? isSoftwareDownloaded(command.srpid) : false);
+        return object;
+    } catch (const Poco::Exception& e) {
+        logLine(LogError, "[sorvane/service] %s", e.displayText().c_str());
+    } catch (const std::exception& e) {
+        logLine(LogError, "[sorvane/service] %s", e.what());
+    }
+    return nullptr;
+}
+
+} // namespace Sorvane::Service
