@@ -1,7 +1,5 @@
 #include "service/ListeningFormats.h"
 
-#include "service/SymbolTable.h"
-
 namespace Sorvane::Service {
 
 const std::vector<ListeningFormats::Row>& ListeningFormats::rows()
@@ -21,8 +19,6 @@ const std::vector<ListeningFormats::Row>& ListeningFormats::rows()
 
 std::vector<std::pair<std::uint32_t, std::string>> ListeningFormats::entries(Interner intern)
 {
-    if (intern == nullptr)
-        intern = internSymbol;
     std::vector<std::pair<std::uint32_t, std::string>> result;
     result.reserve(rows().size());
     for (const Row& row : rows())

@@ -19,8 +19,8 @@ public:
     };
     static const std::vector<Row>& rows();
 
-    // (id, label) in table order, ids from the given interner (the shared symbol table by default).
-    static std::vector<std::pair<std::uint32_t, std::string>> entries(Interner intern = nullptr);
+    // (id, label) in table order, each id the interner's symbol of the row's name.
+    static std::vector<std::pair<std::uint32_t, std::string>> entries(Interner intern);
 };
 
 } // namespace Sorvane::Service

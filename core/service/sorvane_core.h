@@ -22,7 +22,7 @@ typedef struct ChannelMeter {
 
 typedef void (*core_log_sink_t)(int level, const char* text);
 typedef void (*core_service_callback_t)(void* context, const char* json);
-typedef void (*core_audio_meters_callback_t)(void* context, const ChannelMeter* meters, int count);
+typedef void (*core_audio_meters_callback_t)(void* context, const ChannelMeter* meters, uint64_t count);
 
 void core_shutdown(void);
 void core_set_log_sink(core_log_sink_t sink);

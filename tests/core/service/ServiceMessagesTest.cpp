@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,21 +138,25 @@ TEST(ServiceMessagesTest, UnitListIsAnArrayWithoutKey)
     EXPECT_NE(JsonWriter::write(*ServiceMessages::unitList({unit})).find(R"("classId":-1,)"), std::string::npos);
 }
 
-TEST(ServiceMessagesTest, ListeningFormatsInTableOrderWithStableIds)
+std::uint32_t countingInterner(const char* name)
 {
-    auto first = Sorvane::Service::ListeningFormats::entries();
-    auto second = Sorvane::Service::ListeningFormats::entries();
-    ASSERT_EQ(first.size(), 8u);
-    EXPECT_EQ(first, second);
+    static std::map<std::string, std::uint32_t> ids;
+    return ids.emplace(name, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+TEST(ServiceMessagesTest, ListeningFormatsInTableOrder)
+{
+    auto formats = Sorvane::Service::ListeningFormats::entries(countingInterner);
     const char* labels[] = {"Auto", "Dolby Surround", "Neural:X", "Auro-3D", "Native", "Upmix on Native", "Legacy",
                             "Custom"};
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].second, labels[i]);
-        EXPECT_NE(first[i].first, 0u);
-    }
-    EXPECT_EQ(first[4].first, 3084207496u) << "\"none\" has a fixed symbol id";
-    std::string json = JsonWriter::write(*ServiceMessages::listeningFormats(5, first));
-    EXPECT_EQ(json.rfind(R"({"key":"listeningFormats","srpid":5,"values":[{"id":)", 0), 0u) << json;
+    ASSERT_EQ(formats.size(), 8u);
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        EXPECT_EQ(formats[i].second, labels[i]);
+    EXPECT_EQ(formats[4].first, countingInterner("none"));
+    EXPECT_EQ(formats[2].first, countingInterner("dts_parma"));
+    formats.resize(2);
+    EXPECT_EQ(JsonWriter::write(*ServiceMessages::listeningFormats(5, formats)),
+              R"({"key":"listeningFormats","srpid":5,"values":[{"id":1,"name":"Auto"},{"id":2,"name":"Dolby Surround"}]})");
 }
 
 std::vector<std::string> g_logged;
