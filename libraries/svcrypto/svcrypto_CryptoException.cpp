@@ -1,0 +1,7 @@
+#include "svcrypto/svcrypto_CryptoException.h"
+
+namespace svcrypto {
+
+CryptoException::~CryptoException() = default;
+
+} // namespace svcrypto

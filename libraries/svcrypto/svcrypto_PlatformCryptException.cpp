@@ -1,0 +1,7 @@
+#include "svcrypto/svcrypto_PlatformCryptException.h"
+
+namespace svcrypto {
+
+PlatformCryptException::~PlatformCryptException() = default;
+
+} // namespace svcrypto

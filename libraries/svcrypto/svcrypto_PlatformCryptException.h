@@ -1,0 +1,15 @@
+#pragma once
+// Failure reported by the platform crypto service (OpenSSL's libcrypto): random source, ciphers,
+// the crypt bridge. A handler for CryptoException catches it too.
+
+#include "svcrypto/svcrypto_CryptoException.h"
+
+namespace svcrypto {
+
+class PlatformCryptException : public CryptoException {
+public:
+    using CryptoException::CryptoException;
+    ~PlatformCryptException() override;
+};
+
+} // namespace svcrypto
