@@ -1,0 +1,19 @@
+#include "hardware/USBRemoteClient.h"
+
+#include "service/Logger.h"
+
+namespace Sorvane::Communication::Hardware::USBRemote {
+
+bool USBRemoteClient::findRemote()
+{
+    logLine(LogInformation, "[hardware/usbremote] MIDI devices are not scanned in this build");
+    return false;
+}
+
+bool USBRemoteClient::sendClosingMessages()
+{
+    // Nothing can be sent without MIDI access.
+    return false;
+}
+
+} // namespace Sorvane::Communication::Hardware::USBRemote
