@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <openssl/evp.h>
+
+#include "cryptbridge/ACData.h"
+#include "cryptbridge/ACError.h"
+
+namespace PlatformCryptBridge {
+
+// What the key-agreement and signing keys share: a P-256 key pair or public key, its import from PKCS #8 DER or
+// PEM and SubjectPublicKeyInfo DER or PEM, and its export in the same forms. Exactly one of private and public key
+// is held; the public key of a private key is computed from it when needed. Imports accept only named P-256 keys
+// whose point lies on the curve; public keys always export uncompressed (91 bytes of DER).
+// Immutable after creation: any thread, several at once.
+class ACPKeyP256 {
+public:
+    ACPKeyP256(const ACPKeyP256&) = delete;
+    ACPKeyP256& operator=(const ACPKeyP256&) = delete;
+
+    bool hasPrivateKey() const noexcept { return m_private != nullptr; }
+    bool hasPublicKey() const noexcept { return m_public != nullptr; }
+
+    std::optional<ACData> pkcs8ExportPrivateDER(ACError* error) const;
+    std::optional<ACText> pkcs8ExportPrivatePEM(ACError* error) const;
+    std::optional<ACData> pkcs7ExportPublicDER(ACError* error) const;
+    std::optional<std::string> pkcs7ExportPublicPEM(ACError* error) const;
+
+protected:
+    // A fresh random private key whose public point has a compact representation (y is the smaller root); no key
+    // at all when libcrypto cannot make one (exports then report it missing).
+    ACPKeyP256() noexcept;
+    struct NoKey {};
+    explicit ACPKeyP256(NoKey) noexcept {}
+    ~ACPKeyP256();
+
+    bool importPrivateDER(std::span<const std::uint8_t> der, ACError* error);
+    bool importPrivatePEM(std::string_view pem, ACError* error);
+    bool importPublicDER(std::span<const std::uint8_t> der, ACError* error);
+    bool importPublicPEM(std::string_view pem, ACError* error);
+
+    EVP_PKEY* privateKey() const noexcept { return m_private; }
+    // The public key if held, else the private key (whose public half libcrypto keeps beside it).
+    EVP_PKEY* verifyingKey() const noexcept { return m_public != nullptr ? m_public : m_private; }
+
+private:
+    EVP_PKEY* m_private = nullptr;
+    EVP_PKEY* m_public = nullptr;
+};
+
+// Imports a peer's SubjectPublicKeyInfo DER under the same checks; null with *error set on failure.
+EVP_PKEY* importP256PublicDER(std::span<const std::uint8_t> der, ACError* error);
+
+} // namespace PlatformCryptBridge

@@ -1,0 +1,88 @@
+#include "cryptbridge/HmacSha256.h"
+
+#include <openssl/core_names.h>
+#include <openssl/params.h>
+
+namespace PlatformCryptBridge {
+
+namespace {
+
+// libcrypto refuses a null key pointer even with length 0.
+const std::uint8_t EmptyKey[1] = {0};
+
+constexpr std::size_t Piece = std::size_t{1} << 30;
+
+bool finishCopy(const EVP_MAC_CTX* ctx, std::span<const std::uint8_t> data, bool feed, std::uint8_t* out) noexcept
+{
+    EVP_MAC_CTX* copy = EVP_MAC_CTX_dup(ctx);
+    if (copy == nullptr) {
+        return false;
+    }
+    bool ok = true;
+    if (feed) {
+        ok = EVP_MAC_init(copy, nullptr, 0, nullptr) == 1;
+        while (ok && !data.empty()) {
+            std::size_t n = data.size() < Piece ? data.size() : Piece;
+            ok = EVP_MAC_update(copy, data.data(), n) == 1;
+            data = data.subspan(n);
+        }
+    }
+    std::size_t outl = 0;
+    ok = ok && EVP_MAC_final(copy, out, &outl, HmacSha256::Size) == 1 && outl == HmacSha256::Size;
+    EVP_MAC_CTX_free(copy);
+    return ok;
+}
+
+} // namespace
+
+HmacSha256::HmacSha256(std::span<const std::uint8_t> key) noexcept
+{
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (mac == nullptr) {
+        return;
+    }
+    m_ctx = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);
+    if (m_ctx == nullptr) {
+        return;
+    }
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+    const std::uint8_t* bytes = key.empty() ? EmptyKey : key.data();
+    if (EVP_MAC_init(m_ctx, bytes, key.size(), params) != 1) {
+        EVP_MAC_CTX_free(m_ctx);
+        m_ctx = nullptr;
+    }
+}
+
+HmacSha256::~HmacSha256()
+{
+    EVP_MAC_CTX_free(m_ctx);
+}
+
+bool HmacSha256::update(std::span<const std::uint8_t> data) noexcept
+{
+    if (m_ctx == nullptr) {
+        return false;
+    }
+    while (!data.empty()) {
+        std::size_t n = data.size() < Piece ? data.size() : Piece;
+        if (EVP_MAC_update(m_ctx, data.data(), n) != 1) {
+            return false;
+        }
+        data = data.subspan(n);
+    }
+    return true;
+}
+
+bool HmacSha256::peek(std::uint8_t* out) const noexcept
+{
+    return m_ctx != nullptr && finishCopy(m_ctx, {}, false, out);
+}
+
+bool HmacSha256::once(std::span<const std::uint8_t> data, std::uint8_t* out) const noexcept
+{
+    return m_ctx != nullptr && finishCopy(m_ctx, data, true, out);
+}
+
+} // namespace PlatformCryptBridge
