@@ -1,0 +1,29 @@
+#pragma once
+// The memory record shared by a JSON document and all its nodes and iterators: a count, then the pool
+// from which the helpers allocate every string, member table and element table they add.
+// Only the count is atomic; a document with its nodes belongs to one thread at a time.
+
+#include "svcore/svcore_RefCounted.h"
+#include "svcrypto/svcrypto_WipingAllocator.h"
+
+#include <rapidjson/allocators.h>
+#include <rapidjson/document.h>
+#include <rapidjson/encodings.h>
+
+namespace svcrypto {
+
+using JSONPool = rapidjson::MemoryPoolAllocator<WipingAllocator>;
+using JSONValue = rapidjson::GenericValue<rapidjson::UTF8<>, JSONPool>;
+using JSONRapidDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JSONPool, WipingAllocator>;
+
+struct JSONMemory : svcore::RefCounted {
+    JSONPool pool;
+
+    // A new record holding its first reference.
+    static JSONMemory* create();
+    static void ref(JSONMemory* memory) noexcept;
+    // Drops one reference; the last one frees the pool and its chunks, wiped.
+    static void unref(JSONMemory* memory) noexcept;
+};
+
+} // namespace svcrypto
