@@ -82,6 +82,17 @@ TEST_F(LoggerTest, BannerGoesThroughTheMaskAtInformationLevel)
         EXPECT_EQ(line.first, 8);
 }
 
+TEST(LoggerStdoutTest, WithoutSinkLinesGoToStandardOutput)
+{
+    Sorvane::setLogSink(nullptr);
+    Sorvane::setLogMaskForTesting(2);
+    ::testing::internal::CaptureStdout();
+    Sorvane::logLine(2, "[io/filesystem] %s", "gone");
+    Sorvane::logLine(1, "%s", "filtered");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[io/filesystem] gone\n");
+    Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
+}
+
 TEST(LogMaskText, ParsesDecimalAndHexAndFallsBack)
 {
     struct Row { const char* text; unsigned mask; };
