@@ -27,14 +27,6 @@ rapidjson::Type rootType(int kind) noexcept
     }
 }
 
-// Wipes a string's whole storage, including what lies past its size.
-void wipe(std::string& s) noexcept
-{
-    s.resize(s.capacity());
-    secureZero(s.data(), s.size());
-    s.clear();
-}
-
 } // namespace
 
 JSONDocument::JSONDocument(int kind) : memory_(JSONMemory::create()), document_(rootType(kind)) {}
@@ -70,7 +62,7 @@ void JSONDocument::write(std::string& out) const
     Writer writer(buffer);
     if (!document_.Accept(writer))
         SVCORE_THROW(JSONException, "Cannot write JSON document");
-    wipe(out);
+    wipeString(out);
     out.assign(buffer.GetString(), buffer.GetSize());
 }
 

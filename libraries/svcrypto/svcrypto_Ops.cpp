@@ -78,9 +78,12 @@ void base64Encode(const std::uint8_t* data, std::size_t len, std::string& out)
     if (len == 0)
         return;
     const std::size_t n = encodedLength(len);
-    // A reallocating string frees its old text unwiped; the old text may be a secret.
+    // A reallocating string frees its old text unwiped, and a shrinking one keeps its tail; the old
+    // text may be a secret.
     if (n > out.capacity())
         secureZero(out.data(), out.size());
+    else if (n < out.size())
+        secureZero(out.data() + n, out.size() - n);
     out.resize(n);
     encodeInto(data, len, out.data());
 }
@@ -127,6 +130,13 @@ std::size_t base64Decode(std::span<const char> text, MutableByteRange out)
 std::size_t base64Decode(const char* text, std::size_t len, std::uint8_t* out, std::size_t outLen)
 {
     return base64Decode(std::span<const char>(text, text ? len : 0), MutableByteRange(out, out ? outLen : 0));
+}
+
+void wipeString(std::string& s) noexcept
+{
+    s.resize(s.capacity());
+    secureZero(s.data(), s.size());
+    s.clear();
 }
 
 void xorBuffers(ByteRange a, ByteRange b, MutableByteRange out)

@@ -33,6 +33,9 @@ void xorWithByte(const std::uint8_t* in, std::size_t inLen, std::uint8_t* out, s
 
 // A wipe that is never removed as a dead store.
 void secureZero(void* p, std::size_t n) noexcept;
+// Wipes a string's whole storage, past its size up to its capacity too, and empties it: for texts
+// that carried secrets (JSON of plaintexts, token texts).
+void wipeString(std::string& s) noexcept;
 void copyBytes(void* dst, const void* src, std::size_t n) noexcept;
 // Three-way like memcmp and not constant-time: never for secrets or MACs.
 int compareBytes(const void* a, const void* b, std::size_t n) noexcept;

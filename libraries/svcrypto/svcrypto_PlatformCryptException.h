@@ -12,4 +12,7 @@ public:
     ~PlatformCryptException() override;
 };
 
+// The name under which the crypto library's users know it.
+using AppleCryptException = PlatformCryptException;
+
 } // namespace svcrypto

@@ -78,6 +78,20 @@ TEST(Base64, EmptyInputLeavesTheOutputAsItWas)
     EXPECT_EQ(buffer.size(), 2u);
 }
 
+TEST(Base64, ReusedStringKeepsNoOldTextBehind)
+{
+    std::string out;
+    svcrypto::base64Encode(Bytes(60, 0xff).data(), 60, out);
+    ASSERT_EQ(out.size(), 80u);
+    svcrypto::base64Encode(unhex("616263").data(), 3, out);
+    EXPECT_EQ(out, "YWJj");
+    const std::string tail(out.data() + 5, 75); // the rest of the old text, still in the storage
+    EXPECT_EQ(tail, std::string(75, '\0'));
+
+    svcrypto::wipeString(out);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(Base64, TokenSizedRecordGives308CharactersIntoBothOutputs)
 {
     Bytes record(230);
@@ -217,6 +231,7 @@ TEST(Exceptions, PlatformFailuresAreCryptoExceptions)
         EXPECT_NE(std::string(e.what()).find("OpsTest.cpp:"), std::string::npos);
     }
     static_assert(std::is_base_of_v<svcore::Exception, svcrypto::CryptoException>);
+    static_assert(std::is_base_of_v<svcrypto::CryptoException, svcrypto::AppleCryptException>);
 }
 
 } // namespace
