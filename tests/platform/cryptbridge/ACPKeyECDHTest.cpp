@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RawP256Key.h"
+#include "vectors/RawP256Key.h"
 #include "vectors/HexBytes.h"
 #include "vectors/WycheproofFile.h"
 

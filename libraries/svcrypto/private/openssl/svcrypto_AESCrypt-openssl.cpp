@@ -1,0 +1,262 @@
+// AES keys and the cipher data of the AES engine. GCM goes through the crypt bridge; CBC through the cryptor unit.
+#include "svcrypto/svcrypto_AESKey.h"
+#include "svcrypto/svcrypto_AESTransform.h"
+#include "svcrypto/svcrypto_CryptoException.h"
+#include "svcrypto/svcrypto_PKey.h"
+#include "svcrypto/svcrypto_PlatformCryptException.h"
+
+#include "cryptbridge/ACAESGCM.h"
+
+#include <array>
+
+namespace svcrypto {
+
+namespace {
+
+constexpr std::size_t MaxInput = 0x7fffffff;
+constexpr std::uint8_t Magic[4] = {'H', 'S', 'V', 'T'};
+constexpr std::size_t LengthAt = 6;
+constexpr std::size_t VersionAt = 9;
+constexpr std::size_t ScrambleAt = 10;
+constexpr std::size_t VectorAt = 12;
+constexpr std::size_t NonceSize = 12;
+constexpr std::size_t CbcVectorSize = 16;
+constexpr std::size_t PlaintextLengthAt = 29;
+constexpr std::size_t TagAt = 34;
+constexpr std::size_t TagSize = 16;
+constexpr std::uint8_t Version = 1;
+
+using Header = std::array<std::uint8_t, AESTransform::HeaderSize>;
+
+// A header on the stack that is wiped however the operation ends.
+struct LocalHeader {
+    Header bytes{};
+    ~LocalHeader() { secureZero(bytes.data(), bytes.size()); }
+};
+
+// Every byte but the scramble byte is XORed with it; the same step undoes it.
+void scramble(const std::uint8_t* in, std::uint8_t* out) noexcept
+{
+    const std::uint8_t s = in[ScrambleAt];
+    for (std::size_t i = 0; i < AESTransform::HeaderSize; ++i)
+        out[i] = i == ScrambleAt ? s : static_cast<std::uint8_t>(in[i] ^ s);
+}
+
+void putU32(std::uint8_t* p, std::uint32_t v) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t getU32(const std::uint8_t* p) noexcept
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// Wipes and empties the output unless the operation got to its end.
+struct OutputGuard {
+    MixedBuffer<256>& out;
+    bool done = false;
+    ~OutputGuard()
+    {
+        if (!done)
+            out.clear();
+    }
+};
+
+template <std::size_t Bits>
+AESKeyImpl* makeKey(ByteRange bytes)
+{
+    return new AESKeyImplData<Bits>(bytes);
+}
+
+} // namespace
+
+AESKeyImpl::~AESKeyImpl() = default;
+
+AESKey::AESKey(const AESKey& other) noexcept : impl_(other.impl_)
+{
+    if (impl_)
+        impl_->addRef();
+}
+
+AESKey::AESKey(AESKey&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
+
+AESKey& AESKey::operator=(const AESKey& other) noexcept
+{
+    if (other.impl_)
+        other.impl_->addRef();
+    release();
+    impl_ = other.impl_;
+    return *this;
+}
+
+AESKey& AESKey::operator=(AESKey&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        impl_ = other.impl_;
+        other.impl_ = nullptr;
+    }
+    return *this;
+}
+
+AESKey::~AESKey() { release(); }
+
+void AESKey::release() noexcept
+{
+    svcore::VRefCounted::unref(impl_);
+    impl_ = nullptr;
+}
+
+void AESKey::adopt(AESKeyImpl* impl) noexcept
+{
+    impl->addRef();
+    release();
+    impl_ = impl;
+}
+
+void AESKey::generate(int bits, int method)
+{
+    release();
+    if (bits != 128 && bits != 192 && bits != 256)
+        SVCORE_THROW(CryptoException, "Unsupported AES key size");
+    if (method != CounterKDF && method != PBKDF2)
+        SVCORE_THROW(CryptoException, "Unsupported key generation method");
+    const std::size_t k = static_cast<std::size_t>(bits) / 8;
+
+    MixedBuffer<32> key;
+    key.resize(k);
+    MixedBuffer<32> secret;
+    secret.resize(k);
+    randomBytes(secret.data(), k);
+    if (method == CounterKDF) {
+        MixedBuffer<16> label;
+        MixedBuffer<16> context;
+        label.resize(16);
+        context.resize(16);
+        randomBytes(label.data(), 16);
+        randomBytes(context.data(), 16);
+        hkdf(secret.span(), label.span(), context.span(), key.span());
+    } else {
+        MixedBuffer<8> salt;
+        salt.resize(8);
+        randomBytes(salt.data(), 8);
+        pbkdf2Sha256(secret.span(), salt.span(), 2048, key.span());
+    }
+    fromBytes(key.span());
+}
+
+void AESKey::fromBytes(ByteRange bytes)
+{
+    release();
+    switch (bytes.size()) {
+    case 32:
+        adopt(makeKey<256>(bytes));
+        break;
+    case 24:
+        adopt(makeKey<192>(bytes));
+        break;
+    case 16:
+        adopt(makeKey<128>(bytes));
+        break;
+    default:
+        SVCORE_THROW(CryptoException, "Unsupported AES key size.");
+    }
+}
+
+void AESKey::exportBytes(MixedBuffer<256>& out) const
+{
+    if (impl_)
+        out.assign(impl_->keyBytes());
+}
+
+std::size_t AESTransform::encryptedCapacity(std::int32_t kind, std::size_t n) noexcept
+{
+    if (kind == CBC)
+        return n - n % 16 + 16 + HeaderSize;
+    return (n + 15) / 16 * 16 + HeaderSize;
+}
+
+void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AESKey& key, ByteRange aad)
+{
+    if (plaintext.size() >= MaxInput)
+        SVCORE_THROW(CryptoException, "Input buffer is too large");
+    if (!key)
+        SVCORE_THROW(CryptoException, "Null encryption key");
+    if (kind_ != GCM && kind_ != CBC)
+        SVCORE_THROW(CryptoException, "Unsupported AES mode");
+
+    OutputGuard guard{out};
+    out.clear();
+    out.resize(encryptedCapacity(kind_, plaintext.size()));
+
+    LocalHeader header;
+    std::uint8_t* h = header.bytes.data();
+    randomBytes(h, HeaderSize);
+    copyBytes(h, Magic, sizeof Magic);
+    h[LengthAt] = static_cast<std::uint8_t>(HeaderSize);
+    h[VersionAt] = Version;
+    putU32(h + PlaintextLengthAt, static_cast<std::uint32_t>(plaintext.size()));
+
+    std::size_t produced = 0;
+    if (kind_ == GCM) {
+        PlatformCryptBridge::ACAESGCM gcm(key.bytes());
+        PlatformCryptBridge::ACError error;
+        if (!gcm.encryptInto(plaintext, {h + VectorAt, NonceSize}, aad, {out.data() + HeaderSize, plaintext.size()},
+                             {h + TagAt, TagSize}, &error))
+            SVCORE_THROW(PlatformCryptException, "Cannot encrypt: %s", error.localizedDescription().c_str());
+        produced = plaintext.size();
+    } else {
+        produced = cbcRun(true, key.bytes(), h + VectorAt, plaintext, out.data() + HeaderSize);
+    }
+    scramble(h, out.data());
+    out.resize(HeaderSize + produced);
+    guard.done = true;
+}
+
+void AESTransform::decrypt(ByteRange cipherData, MixedBuffer<256>& out, const AESKey& key, ByteRange aad)
+{
+    if (cipherData.size() < HeaderSize || cipherData.size() >= HeaderSize + MaxInput)
+        SVCORE_THROW(CryptoException, "Unexpected input size");
+    if (!key)
+        SVCORE_THROW(CryptoException, "Null encryption key");
+    if (kind_ != GCM && kind_ != CBC)
+        SVCORE_THROW(CryptoException, "Unsupported AES mode");
+
+    OutputGuard guard{out};
+    out.clear();
+    const ByteRange body = cipherData.subspan(HeaderSize);
+    out.resize(body.size());
+
+    LocalHeader header;
+    const std::uint8_t* h = header.bytes.data();
+    scramble(cipherData.data(), header.bytes.data());
+    if (compareBytes(h, Magic, sizeof Magic) != 0 || h[LengthAt] != HeaderSize || h[VersionAt] != Version)
+        SVCORE_THROW(CryptoException, "Invalid Cipher Data");
+    // The header is outside the authentication: a recorded length that differs from what was deciphered would
+    // either cut the plaintext silently or hand out bytes never written, so both are refused.
+    const std::uint32_t recorded = getU32(h + PlaintextLengthAt);
+
+    std::size_t produced = 0;
+    if (kind_ == GCM) {
+        if (recorded != body.size())
+            SVCORE_THROW(CryptoException, "Invalid Cipher Data");
+        PlatformCryptBridge::ACAESGCM gcm(key.bytes());
+        PlatformCryptBridge::ACError error;
+        if (!gcm.decryptInto(body, {h + VectorAt, NonceSize}, aad, {h + TagAt, TagSize}, out.span(), &error))
+            SVCORE_THROW(PlatformCryptException, "Cannot decrypt: %s", error.localizedDescription().c_str());
+        produced = body.size();
+    } else {
+        produced = cbcRun(false, key.bytes(), h + VectorAt, body, out.data());
+        if (recorded != produced)
+            SVCORE_THROW(CryptoException, "Invalid Cipher Data");
+    }
+    out.resize(produced);
+    guard.done = true;
+}
+
+} // namespace svcrypto

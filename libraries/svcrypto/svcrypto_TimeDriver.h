@@ -1,0 +1,25 @@
+#pragma once
+// The one clock of the crypto libraries: UTC seconds since 1970. instance() and now() from any thread.
+
+#include <cstdint>
+
+namespace svcrypto {
+
+class TimeDriver {
+public:
+    virtual ~TimeDriver();
+
+    // Built on first use, exactly once even when several threads ask at once; lives to process exit.
+    static TimeDriver& instance();
+
+    // Current UTC time in whole seconds; CryptoException "Cannot retrieve current UTC time" when the system
+    // clock gives 0 or less.
+    virtual std::int64_t now() const;
+
+protected:
+    TimeDriver() = default;
+    TimeDriver(const TimeDriver&) = delete;
+    TimeDriver& operator=(const TimeDriver&) = delete;
+};
+
+} // namespace svcrypto

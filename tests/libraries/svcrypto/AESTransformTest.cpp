@@ -1,0 +1,290 @@
+#include "svcrypto/svcrypto_AESKey.h"
+#include "svcrypto/svcrypto_AESTransform.h"
+#include "svcrypto/svcrypto_PlatformCryptException.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "vectors/HexBytes.h"
+#include "vectors/WycheproofFile.h"
+
+using svcrypto::AESKey;
+using svcrypto::AESTransform;
+using svcrypto::MixedBuffer;
+using TestVectors::fromHex;
+using TestVectors::toHex;
+using TestVectors::WycheproofFile;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string messageOf(const std::exception& e)
+{
+    const std::string what = e.what();
+    return what.substr(0, what.find(" @ "));
+}
+
+Bytes iota(std::size_t n, std::uint8_t first = 0)
+{
+    Bytes b(n);
+    std::iota(b.begin(), b.end(), first);
+    return b;
+}
+
+AESKey keyOf(const Bytes& bytes)
+{
+    AESKey key;
+    key.fromBytes(bytes);
+    return key;
+}
+
+Bytes bytesOf(const MixedBuffer<256>& b) { return {b.begin(), b.end()}; }
+
+// Cipher data laid out by hand: header fields in place, every other byte `filler`, scrambled with `s`.
+Bytes cipherData(const Bytes& vector, std::uint32_t plaintextLength, const Bytes& tag, const Bytes& ciphertext,
+                 std::uint8_t s, std::uint8_t filler = 0)
+{
+    Bytes h(50, filler);
+    h[0] = 'H', h[1] = 'S', h[2] = 'V', h[3] = 'T';
+    h[6] = 50;
+    h[9] = 1;
+    std::copy(vector.begin(), vector.end(), h.begin() + 12);
+    for (int i = 0; i < 4; ++i)
+        h[29 + i] = static_cast<std::uint8_t>(plaintextLength >> (8 * i));
+    std::copy(tag.begin(), tag.end(), h.begin() + 34);
+    for (std::size_t i = 0; i < h.size(); ++i)
+        h[i] = i == 10 ? s : static_cast<std::uint8_t>(h[i] ^ s);
+    h.insert(h.end(), ciphertext.begin(), ciphertext.end());
+    return h;
+}
+
+const Bytes Key256 = iota(32);
+const Bytes Aad(32, 0x11);
+// A 55-byte cipher data of "hello" under key 00..1f, nonce 00..0b, the additional data above, filler 00, s 5c.
+const char* HelloCipherData = "140f0a085c5c6e5c5c5d5c5c5c5d5e5f58595a5b545556575c5c5c5c5c595c5c5c5cd28cc411d7cd94065de0"
+                              "4e7a8a9d50d52f67ba77aa";
+
+TEST(AESTransformTest, ReadsHandMadeCipherData)
+{
+    const Bytes data = fromHex(HelloCipherData);
+    MixedBuffer<256> out;
+    AESTransform(AESTransform::GCM).decrypt(data, out, keyOf(Key256), Aad);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+
+    // The same record built field by field: the layout and the scrambling match.
+    const Bytes tagged = data;
+    Bytes tag(tagged.begin() + 34, tagged.begin() + 50);
+    for (auto& b : tag)
+        b ^= 0x5c;
+    EXPECT_EQ(toHex(cipherData(iota(12), 5, tag, Bytes(data.begin() + 50, data.end()), 0x5c)), HelloCipherData);
+}
+
+TEST(AESTransformTest, HeaderChecksAndAuthentication)
+{
+    const Bytes good = fromHex(HelloCipherData);
+    struct Row {
+        const char* name;
+        std::size_t at;
+        std::uint8_t flip;
+        const char* error; // nullptr when the change has no effect
+    } rows[] = {
+        {"scramble byte", 10, 0x01, "Invalid Cipher Data"},
+        {"magic", 0, 0x01, "Invalid Cipher Data"},
+        {"header length", 6, 0x01, "Invalid Cipher Data"},
+        {"version", 9, 0x02, "Invalid Cipher Data"},
+        {"recorded length", 29, 0x01, "Invalid Cipher Data"},
+        {"recorded length high byte", 32, 0x80, "Invalid Cipher Data"},
+        {"nonce", 12, 0x01, "Cannot decrypt: %s"},
+        {"tag", 49, 0x80, "Cannot decrypt: %s"},
+        {"ciphertext", 52, 0x04, "Cannot decrypt: %s"},
+        {"filler 4", 4, 0xff, nullptr},
+        {"filler 11", 11, 0xff, nullptr},
+        {"filler 33", 33, 0xff, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Bytes data = good;
+        data[r.at] ^= r.flip;
+        MixedBuffer<256> out;
+        if (!r.error) {
+            AESTransform(AESTransform::GCM).decrypt(data, out, keyOf(Key256), Aad);
+            EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+            continue;
+        }
+        try {
+            AESTransform(AESTransform::GCM).decrypt(data, out, keyOf(Key256), Aad);
+            ADD_FAILURE() << "accepted " << toHex(data);
+        } catch (const svcrypto::CryptoException& e) {
+            const std::string expected = r.error;
+            if (expected.ends_with("%s"))
+                EXPECT_TRUE(messageOf(e).starts_with(expected.substr(0, expected.size() - 2))) << e.what();
+            else
+                EXPECT_EQ(messageOf(e), expected);
+            EXPECT_EQ(out.size(), 0u) << "nothing of the plaintext is handed out";
+        }
+    }
+
+    MixedBuffer<256> out;
+    EXPECT_THROW(AESTransform(AESTransform::GCM).decrypt(good, out, keyOf(Key256), Bytes(32, 0x12)),
+                 svcrypto::PlatformCryptException);
+    EXPECT_THROW(AESTransform(AESTransform::GCM).decrypt(good, out, keyOf(iota(32, 1)), Aad),
+                 svcrypto::PlatformCryptException);
+}
+
+TEST(AESTransformTest, RoundTripsAndSizesForEveryKindAndKeySize)
+{
+    for (std::int32_t kind : {AESTransform::GCM, AESTransform::CBC}) {
+        for (std::size_t keySize : {16u, 24u, 32u}) {
+            for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 128u, 129u, 256u, 300u, 5000u}) {
+                SCOPED_TRACE("kind " + std::to_string(kind) + " key " + std::to_string(keySize) + " n "
+                             + std::to_string(n));
+                const AESKey key = keyOf(iota(keySize, 7));
+                const Bytes plaintext = iota(n, 3);
+                MixedBuffer<256> sealed;
+                AESTransform(kind).encrypt(plaintext, sealed, key, Aad);
+                EXPECT_EQ(sealed.capacity() >= AESTransform::encryptedCapacity(kind, n), true);
+                const std::size_t expected = kind == AESTransform::GCM ? n + 50 : 50 + 16 * (n / 16 + 1);
+                EXPECT_EQ(sealed.size(), expected);
+
+                MixedBuffer<256> opened;
+                AESTransform(kind).decrypt(sealed.span(), opened, key, Aad);
+                EXPECT_EQ(bytesOf(opened), plaintext);
+            }
+        }
+    }
+}
+
+TEST(AESTransformTest, TwoSealsOfTheSameTextDiffer)
+{
+    const AESKey key = keyOf(Key256);
+    MixedBuffer<256> a, b;
+    AESTransform(AESTransform::GCM).encrypt(iota(40), a, key, Aad);
+    AESTransform(AESTransform::GCM).encrypt(iota(40), b, key, Aad);
+    EXPECT_NE(toHex(a.span()), toHex(b.span()));
+}
+
+TEST(AESTransformTest, RefusesBadInputsWithTheOutputUntouched)
+{
+    const AESKey empty;
+    MixedBuffer<256> out;
+    out.assign("kept", 4);
+    struct Row {
+        const char* name;
+        bool encrypting;
+        std::size_t inputSize;
+        bool withKey;
+        const char* error;
+    } rows[] = {
+        {"encrypt without key", true, 10, false, "Null encryption key"},
+        {"decrypt without key", false, 60, false, "Null encryption key"},
+        {"49 bytes", false, 49, true, "Unexpected input size"},
+        {"empty cipher data", false, 0, true, "Unexpected input size"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Bytes input(r.inputSize, 0);
+        try {
+            if (r.encrypting)
+                AESTransform(AESTransform::GCM).encrypt(input, out, r.withKey ? keyOf(Key256) : empty, Aad);
+            else
+                AESTransform(AESTransform::GCM).decrypt(input, out, r.withKey ? keyOf(Key256) : empty, Aad);
+            ADD_FAILURE() << "accepted";
+        } catch (const svcrypto::CryptoException& e) {
+            EXPECT_EQ(messageOf(e), r.error);
+        }
+        EXPECT_EQ(std::string(out.begin(), out.end()), "kept");
+    }
+}
+
+TEST(AESTransformTest, EmptyPlaintextIsHeaderOnly)
+{
+    MixedBuffer<256> sealed, opened;
+    opened.assign("old", 3);
+    AESTransform(AESTransform::GCM).encrypt({}, sealed, keyOf(Key256), {});
+    ASSERT_EQ(sealed.size(), 50u);
+    AESTransform(AESTransform::GCM).decrypt(sealed.span(), opened, keyOf(Key256), {});
+    EXPECT_EQ(opened.size(), 0u);
+}
+
+TEST(AESTransformTest, CbcPaddingAndRecordedLengthAreChecked)
+{
+    const AESKey key = keyOf(Key256);
+    MixedBuffer<256> sealed;
+    AESTransform(AESTransform::CBC).encrypt(iota(16), sealed, key, {});
+    EXPECT_EQ(sealed.size(), 82u);
+
+    Bytes data(sealed.begin(), sealed.end());
+    data[29] ^= 0x01; // recorded length 17 for a 16-byte plaintext
+    MixedBuffer<256> out;
+    try {
+        AESTransform(AESTransform::CBC).decrypt(data, out, key, {});
+        ADD_FAILURE() << "accepted a length that was never deciphered";
+    } catch (const svcrypto::CryptoException& e) {
+        EXPECT_EQ(messageOf(e), "Invalid Cipher Data");
+    }
+    EXPECT_EQ(out.size(), 0u);
+
+    Bytes cut(sealed.begin(), sealed.end() - 1);
+    EXPECT_THROW(AESTransform(AESTransform::CBC).decrypt(cut, out, key, {}), svcrypto::PlatformCryptException);
+}
+
+// Published vectors, carried in hand-made cipher data: only what the header can hold (12-byte nonces, 16-byte tags).
+TEST(AESTransformTest, PublishedGcmVectors)
+{
+    WycheproofFile file("aes_gcm_test.json");
+    if (!file.loaded())
+        GTEST_SKIP() << file.skipMessage();
+    int checked = 0;
+    file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
+        if (group["ivSize"].GetInt() != 96 || group["tagSize"].GetInt() != 128)
+            return;
+        SCOPED_TRACE(WycheproofFile::label(test));
+        const Bytes msg = WycheproofFile::hex(test, "msg");
+        const Bytes data = cipherData(WycheproofFile::hex(test, "iv"), static_cast<std::uint32_t>(msg.size()),
+                                      WycheproofFile::hex(test, "tag"), WycheproofFile::hex(test, "ct"),
+                                      static_cast<std::uint8_t>(test["tcId"].GetInt()), 0xa5);
+        MixedBuffer<256> out;
+        const AESKey key = keyOf(WycheproofFile::hex(test, "key"));
+        ++checked;
+        if (WycheproofFile::result(test) == "valid") {
+            AESTransform(AESTransform::GCM).decrypt(data, out, key, WycheproofFile::hex(test, "aad"));
+            EXPECT_EQ(toHex(out.span()), toHex(msg));
+        } else {
+            EXPECT_THROW(AESTransform(AESTransform::GCM).decrypt(data, out, key, WycheproofFile::hex(test, "aad")),
+                         svcrypto::PlatformCryptException);
+            EXPECT_EQ(out.size(), 0u);
+        }
+    });
+    EXPECT_GT(checked, 100);
+}
+
+TEST(AESTransformTest, PublishedCbcVectors)
+{
+    WycheproofFile file("aes_cbc_pkcs5_test.json");
+    if (!file.loaded())
+        GTEST_SKIP() << file.skipMessage();
+    int checked = 0;
+    file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
+        SCOPED_TRACE(WycheproofFile::label(test));
+        const Bytes msg = WycheproofFile::hex(test, "msg");
+        const Bytes data = cipherData(WycheproofFile::hex(test, "iv"), static_cast<std::uint32_t>(msg.size()), {},
+                                      WycheproofFile::hex(test, "ct"), 0x3c);
+        MixedBuffer<256> out;
+        const AESKey key = keyOf(WycheproofFile::hex(test, "key"));
+        ++checked;
+        if (WycheproofFile::result(test) == "valid") {
+            AESTransform(AESTransform::CBC).decrypt(data, out, key, {});
+            EXPECT_EQ(toHex(out.span()), toHex(msg));
+        } else {
+            EXPECT_THROW(AESTransform(AESTransform::CBC).decrypt(data, out, key, {}), svcrypto::CryptoException);
+            EXPECT_EQ(out.size(), 0u);
+        }
+    });
+    EXPECT_GT(checked, 100);
+}
+
+} // namespace
