@@ -152,6 +152,16 @@ ServiceMessages::Ptr ServiceMessages::speakerSets(int srpid, const std::vector<s
     return object;
 }
 
+ServiceMessages::Ptr ServiceMessages::speakerSets(int srpid, const std::vector<std::pair<int, std::string>>& entries)
+{
+    Poco::JSON::Array::Ptr values = new Poco::JSON::Array;
+    for (const auto& [position, name] : entries)
+        values->add(entry(position, name));
+    Ptr object = keyed("speakersSets", srpid);
+    object->set("values", values);
+    return object;
+}
+
 ServiceMessages::Ptr ServiceMessages::current(const std::string& key, int srpid, int id, const std::string& name)
 {
     Ptr object = keyed(key, srpid);

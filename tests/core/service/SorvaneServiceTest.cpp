@@ -1,0 +1,213 @@
+#include "service/SorvaneService.h"
+
+#include "../network/StubMonitoringClient.h"
+
+#include "network/MonitoringChangeNotifications.h"
+#include "network/NotificationPosting.h"
+#include "update/CacheSizeChangeNotification.h"
+#include "update/UpdateCommandChangeNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Sorvane::Notification;
+using namespace Sorvane::Communication::Monitoring;
+using Sorvane::Communication::Update::SimpleUpdateCommand;
+using Sorvane::Service::SorvaneService;
+
+namespace {
+
+std::uint32_t testIntern(const char* name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::uint32_t> table;
+    std::lock_guard lock(mutex);
+    auto [it, added] = table.emplace(name, static_cast<std::uint32_t>(table.size() + 100));
+    return it->second;
+}
+
+class SorvaneServiceTest : public ::testing::Test {
+protected:
+    SorvaneServiceTest() : service(&testIntern)
+    {
+        service.setServiceCallback(this, [](void* context, const char* json) {
+            auto* self = static_cast<SorvaneServiceTest*>(context);
+            std::lock_guard lock(self->mutex);
+            self->texts.emplace_back(json);
+        });
+    }
+
+    std::vector<std::string> post(Poco::Notification* notification)
+    {
+        {
+            std::lock_guard lock(mutex);
+            texts.clear();
+        }
+        postNotification(Poco::AutoPtr<Poco::Notification>(notification), true);
+        std::lock_guard lock(mutex);
+        return texts;
+    }
+
+    SorvaneService service;
+    SorvaneTest::StubMonitoringClient client{1234};
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+TEST_F(SorvaneServiceTest, MonitoringNotificationsBecomeTheirMessages)
+{
+    const std::string volumeText = "-20.0 dB";
+    const std::string presetName = "Mix";
+    const std::string none;
+    const PresetTable presets{{2, "B"}, {1, "A"}};
+    const PresetTable empty;
+    MonitoringAudioStatus audio;
+    audio.samplingRate = 48000;
+    audio.master = true;
+    audio.syncError = false;
+    MonitoringEntity main;
+    main.name = "Main";
+    main.position = 3;
+    std::vector<MonitoringEntity> sets(2);
+    sets[0].name = "Near";
+    sets[0].position = 0;
+    sets[1].name = "Far \"x\"";
+    sets[1].position = 4;
+
+    const struct {
+        const char* name;
+        std::function<Poco::Notification*()> make;
+        const char* json;
+    } cases[] = {
+        {"volume", [&] { return new MonitoringVolumeChangeNotification(-20.0f, volumeText, &client); },
+         R"({"displayValue":"-20.0 dB","key":"volume","srpid":1234,"value":-20})"},
+        {"volume fraction", [&] { return new MonitoringVolumeChangeNotification(-18.5f, volumeText, &client); },
+         R"({"displayValue":"-20.0 dB","key":"volume","srpid":1234,"value":-18.5})"},
+        {"mute", [&] { return new MonitoringMuteChangeNotification(true, &client); },
+         R"({"key":"isMuted","srpid":1234,"value":true})"},
+        {"dim", [&] { return new MonitoringDimChangeNotification(false, &client); },
+         R"({"key":"isDimed","srpid":1234,"value":false})"},
+        {"bypass", [&] { return new MonitoringBypassChangeNotification(true, &client); },
+         R"({"key":"isBypassed","srpid":1234,"value":true})"},
+        {"talkback", [&] { return new MonitoringTalkbackChangeNotification(true, &client); },
+         R"({"key":"isTalkback","srpid":1234,"value":true})"},
+        {"talkback 2", [&] { return new MonitoringTalkback2ChangeNotification(false, &client); },
+         R"({"key":"isTalkback2","srpid":1234,"value":false})"},
+        {"imax", [&] { return new MonitoringIMAXEngagedChangeNotification(true, &client); },
+         R"({"key":"IMAXEngaged","srpid":1234,"value":true})"},
+        {"audio status", [&] { return new MonitoringAudioStatusChangeNotification(audio, &client); },
+         R"({"key":"audioStatus","master":true,"samplingRate":48000,"srpid":1234,"syncError":false})"},
+        {"recall reference", [&] { return new MonitoringVolumeRecallReferenceChangeNotification(0.1f, &client); },
+         R"({"key":"volumeRecallReference","srpid":1234,"value":0.1})"},
+        {"volume max", [&] { return new MonitoringVolumeDisplayMaxChangeNotification(12.0f, &client); },
+         R"({"key":"volumeMax","srpid":1234,"value":12})"},
+        {"presets", [&] { return new MonitoringPresetsChangeNotification(presets, &client); },
+         R"({"key":"presets","srpid":1234,"values":[{"id":1,"name":"A"},{"id":2,"name":"B"}]})"},
+        {"no presets", [&] { return new MonitoringPresetsChangeNotification(empty, &client); },
+         R"({"key":"presets","srpid":1234,"values":[]})"},
+        {"profiles", [&] { return new MonitoringProfilesChangeNotification(presets, &client); },
+         R"({"key":"profiles","srpid":1234,"values":[{"id":1,"name":"A"},{"id":2,"name":"B"}]})"},
+        {"current profile", [&] { return new MonitoringCurrentProfileChangeNotification(2, presetName, &client); },
+         R"({"id":2,"key":"currentProfil","name":"Mix","srpid":1234})"},
+        {"no current preset",
+         [&] { return new MonitoringCurrentPresetChangeNotification(-1, none, false, &client); },
+         R"({"id":-1,"key":"currentPreset","loading":false,"name":"","srpid":1234})"},
+        {"codec label", [&] { return new MonitoringCodecLabelChangeNotification("DTS:X", &client); },
+         R"({"key":"codecLabel","srpid":1234,"value":"DTS:X"})"},
+        {"upmixer label", [&] { return new MonitoringUpmixerLabelChangeNotification("Ä/b", &client); },
+         R"({"key":"upmixerLabel","srpid":1234,"value":"Ä/b"})"},
+        {"main destination", [&] { return new MonitoringSelectedMainDestinationChangeNotification(main, &client); },
+         R"({"id":3,"key":"currentSpeakerSet","name":"Main","srpid":1234})"},
+        {"speaker sets", [&] { return new MonitoringSetupSpeakerSetChangeNotification(sets, &client); },
+         R"({"key":"speakersSets","srpid":1234,"values":[{"id":0,"name":"Near"},{"id":4,"name":"Far \"x\""}]})"},
+        {"cache size", [&] { return new CacheSizeChangeNotification(1048576, "1 MB"); },
+         R"({"displayValue":"1 MB","key":"cacheSize","value":1048576})"},
+    };
+    for (const auto& row : cases) {
+        const std::vector<std::string> emitted = post(row.make());
+        ASSERT_EQ(emitted.size(), 1u) << row.name;
+        EXPECT_EQ(emitted[0], row.json) << row.name;
+    }
+}
+
+TEST_F(SorvaneServiceTest, FloatsThatJsonCannotCarryAreReplaced)
+{
+    const std::string text = "x";
+    EXPECT_EQ(post(new MonitoringVolumeChangeNotification(std::nanf(""), text, &client)),
+              std::vector<std::string>{R"({"displayValue":"x","key":"volume","srpid":1234,"value":null})"});
+    const std::vector<std::string> infinite =
+        post(new MonitoringVolumeDisplayMaxChangeNotification(-std::numeric_limits<float>::infinity(), &client));
+    ASSERT_EQ(infinite.size(), 1u);
+    EXPECT_EQ(infinite[0], R"({"key":"volumeMax","srpid":1234,"value":-3.4028235e+38})");
+}
+
+TEST_F(SorvaneServiceTest, ListeningFormatSendsTheTableFirstWithStableIds)
+{
+    const int dolby = static_cast<int>(testIntern("dolby"));
+    const std::vector<std::string> first = post(new MonitoringListeningFormatChangeNotification(dolby, &client));
+    ASSERT_EQ(first.size(), 2u);
+    const std::string table = "{\"key\":\"listeningFormats\",\"srpid\":1234,\"values\":[{\"id\":" +
+                              std::to_string(testIntern("auto")) + ",\"name\":\"Auto\"},{\"id\":" +
+                              std::to_string(dolby) + ",\"name\":\"Dolby Surround\"},";
+    EXPECT_EQ(first[0].substr(0, table.size()), table);
+    EXPECT_NE(first[0].find("\"name\":\"Custom\"}]}"), std::string::npos) << first[0];
+    EXPECT_EQ(first[1], "{\"key\":\"listeningFormat\",\"srpid\":1234,\"value\":" + std::to_string(dolby) + "}");
+
+    const std::vector<std::string> second = post(new MonitoringListeningFormatChangeNotification(dolby, &client));
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(SorvaneServiceTest, UpdateCommandsAskTheUpdatesManager)
+{
+    std::vector<int> asked;
+    service.setUpdateQueries([&](int srpid) { asked.push_back(srpid); return true; },
+                             [](int) { return false; });
+    Poco::AutoPtr<SimpleUpdateCommand> download(new SimpleUpdateCommand(SimpleUpdateCommand::SoftwareDownload, 9, "u"));
+    download->setRunning(true);
+    download->setProgress(0.25);
+    EXPECT_EQ(post(new UpdateCommandChangeNotification(3, download.get())),
+              std::vector<std::string>{
+                  R"({"errno":0,"isInProgress":true,"key":"download","progress":0.25,"srpid":9,"status":3,"url":"u"})"});
+
+    Poco::AutoPtr<SimpleUpdateCommand> check(new SimpleUpdateCommand(SimpleUpdateCommand::SecureCheckCommit, 9));
+    check->setReply(R"({"targetSystemVersion":"4.3.1"})");
+    EXPECT_EQ(post(new UpdateCommandChangeNotification(0, check.get())),
+              std::vector<std::string>{R"({"isSoftwareUpdateDownloaded":false,"isSoftwareUpdateInProgress":true,)"
+                                       R"("key":"checkSecureUpdates","srpid":9,"targetSystemVersion":"4.3.1"})"});
+    EXPECT_EQ(asked, std::vector<int>{9});
+
+    check->setReply("not json");
+    EXPECT_TRUE(post(new UpdateCommandChangeNotification(0, check.get())).empty());
+    Poco::AutoPtr<SimpleUpdateCommand> reboot(new SimpleUpdateCommand(SimpleUpdateCommand::Reboot, 9));
+    EXPECT_TRUE(post(new UpdateCommandChangeNotification(0, reboot.get())).empty());
+}
+
+TEST_F(SorvaneServiceTest, NothingReachesACallbackThatWasRemoved)
+{
+    service.setServiceCallback(nullptr, nullptr);
+    EXPECT_TRUE(post(new MonitoringMuteChangeNotification(true, &client)).empty());
+}
+
+TEST(SorvaneServiceLifetimeTest, ADestroyedServiceObservesNothing)
+{
+    int calls = 0;
+    {
+        SorvaneService service(&testIntern);
+        service.setServiceCallback(&calls, [](void* context, const char*) { ++*static_cast<int*>(context); });
+        SorvaneTest::StubMonitoringClient client(5);
+        postNotification(new MonitoringMuteChangeNotification(true, &client), true);
+        EXPECT_EQ(calls, 1);
+    }
+    SorvaneTest::StubMonitoringClient client(5);
+    postNotification(new MonitoringMuteChangeNotification(true, &client), true);
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
