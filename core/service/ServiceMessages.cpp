@@ -142,16 +142,6 @@ ServiceMessages::Ptr ServiceMessages::table(const std::string& key, int srpid,
     return object;
 }
 
-ServiceMessages::Ptr ServiceMessages::speakerSets(int srpid, const std::vector<std::string>& names)
-{
-    Poco::JSON::Array::Ptr values = new Poco::JSON::Array;
-    for (std::size_t position = 0; position < names.size(); ++position)
-        values->add(entry(static_cast<Poco::Int64>(position), names[position]));
-    Ptr object = keyed("speakersSets", srpid);
-    object->set("values", values);
-    return object;
-}
-
 ServiceMessages::Ptr ServiceMessages::speakerSets(int srpid, const std::vector<std::pair<int, std::string>>& entries)
 {
     Poco::JSON::Array::Ptr values = new Poco::JSON::Array;

@@ -48,8 +48,6 @@ public:
     static Ptr audioStatus(int srpid, int samplingRate, bool master, bool syncError);
     // "profiles" and "presets": entries in ascending number order.
     static Ptr table(const std::string& key, int srpid, const std::map<int, std::string>& entries);
-    // "speakersSets": one entry per name, its id the list position.
-    static Ptr speakerSets(int srpid, const std::vector<std::string>& names);
     // "speakersSets" from (list position, name) records, in list order.
     static Ptr speakerSets(int srpid, const std::vector<std::pair<int, std::string>>& entries);
     static Ptr current(const std::string& key, int srpid, int id, const std::string& name);

@@ -106,7 +106,7 @@ TEST(ServiceMessagesTest, MessagesAsTheUserInterfaceReadsThem)
         {"remote_midi", ServiceMessages::remoteMidi(100), R"({"key":"remote_midi","value":100})"},
         {"currentProfil", ServiceMessages::current("currentProfil", 2, 3, "Cinema"),
          R"({"id":3,"key":"currentProfil","name":"Cinema","srpid":2})"},
-        {"speakersSets", ServiceMessages::speakerSets(2, {"Main", "Near"}),
+        {"speakersSets", ServiceMessages::speakerSets(2, {{0, "Main"}, {1, "Near"}}),
          R"({"key":"speakersSets","srpid":2,"values":[{"id":0,"name":"Main"},{"id":1,"name":"Near"}]})"},
         {"codecLabel", ServiceMessages::stringValue("codecLabel", 2, "PCM \"2.0\""),
          R"({"key":"codecLabel","srpid":2,"value":"PCM \"2.0\""})"},
