@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace svcrypto {
 
@@ -22,11 +23,15 @@ std::size_t& sizeOf(void* payload) noexcept
 
 void* WipingAllocator::Malloc(std::size_t size)
 {
-    if (size == 0 || size > SIZE_MAX - header)
+    if (size == 0)
         return nullptr;
+    // RapidJSON does not check for a null block; exhausted memory must surface as the platform's
+    // allocation failure instead of a write through null.
+    if (size > SIZE_MAX - header)
+        throw std::bad_alloc();
     auto* raw = static_cast<std::uint8_t*>(std::malloc(header + size));
     if (!raw)
-        return nullptr;
+        throw std::bad_alloc();
     void* payload = raw + header;
     sizeOf(payload) = size;
     return payload;
@@ -44,8 +49,6 @@ void* WipingAllocator::Realloc(void* original, std::size_t, std::size_t newSize)
     if (newSize <= oldSize)
         return original;
     void* moved = Malloc(newSize);
-    if (!moved)
-        return nullptr;
     std::memcpy(moved, original, oldSize);
     Free(original);
     return moved;

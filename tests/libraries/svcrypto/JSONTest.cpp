@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace {
@@ -329,4 +331,14 @@ TEST(WipingAllocator, KeepsContentsAcrossGrowth)
     EXPECT_EQ(std::string(p, 5), "abcde");
     EXPECT_EQ(allocator.Realloc(p, 4096, 0), nullptr);
     svcrypto::WipingAllocator::Free(nullptr);
+}
+
+TEST(WipingAllocator, ExhaustedMemoryThrowsInsteadOfReturningNull)
+{
+    svcrypto::WipingAllocator allocator;
+    EXPECT_THROW(allocator.Malloc(SIZE_MAX), std::bad_alloc);
+    EXPECT_THROW(allocator.Malloc(SIZE_MAX / 2), std::bad_alloc);
+    void* p = allocator.Malloc(8);
+    EXPECT_THROW(allocator.Realloc(p, 8, SIZE_MAX / 2), std::bad_alloc);
+    svcrypto::WipingAllocator::Free(p); // still owned by the caller after a failed growth
 }
