@@ -1,0 +1,155 @@
+#include "model/Machine.h"
+
+#include "foundation/JsonReader.h"
+#include "foundation/Uuid.h"
+#include "bridge/ICoreBridge.h"
+
+#include <glib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+namespace Sorvane::App {
+
+std::optional<Machine::ConnexionMode> Machine::connexionModeFrom(std::int64_t raw) noexcept
+{
+    if (raw >= 1 && raw <= 3)
+        return static_cast<ConnexionMode>(raw);
+    return std::nullopt;
+}
+
+std::optional<Machine::HlxType> Machine::hlxTypeFrom(std::int64_t raw) noexcept
+{
+    if (raw == -1 || raw == 0 || (raw >= 2 && raw <= 22))
+        return static_cast<HlxType>(raw);
+    return std::nullopt;
+}
+
+Machine::Machine(std::string address, ConnexionMode mode)
+    : id(Platform::makeUuidString()), host(address), ip(address), connectMode(mode), name(std::move(address))
+{
+}
+
+MachinePtr Machine::make(std::string address, ConnexionMode mode)
+{
+    return std::make_shared<Machine>(std::move(address), mode);
+}
+
+const MachinePtr& Machine::noMachine()
+{
+    static const MachinePtr placeholder = make("0.0.0.0", ConnexionMode::telnet);
+    return placeholder;
+}
+
+nlohmann::ordered_json Machine::toJson() const
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object["host"] = host;
+    object["ip"] = ip;
+    if (hwID)
+        object["hwID"] = *hwID;
+    object["connectMode"] = static_cast<int>(chosenConnectMode.value_or(connectMode));
+    object["name"] = name;
+    if (description)
+        object["description"] = *description;
+    if (serial)
+        object["serial"] = *serial;
+    if (image)
+        object["image"] = *image;
+    if (className)
+        object["className"] = *className;
+    if (srpid)
+        object["srpid"] = *srpid;
+    if (version)
+        object["version"] = *version;
+    object["classId"] = static_cast<int>(classId);
+    if (systemRelease)
+        object["systemRelease"] = *systemRelease;
+    if (systemType)
+        object["systemType"] = *systemType;
+    return object;
+}
+
+std::string Machine::encode() const
+{
+    return toJson().dump();
+}
+
+MachinePtr Machine::fromJson(const nlohmann::json& object)
+{
+    Platform::JsonObjectReader reader(object);
+    std::string host = reader.requiredString("host");
+    std::string ip = reader.requiredString("ip");
+    std::optional<std::int64_t> hwID = reader.lenientInt("hwID");
+    std::string name = reader.requiredString("name");
+    std::optional<std::int64_t> srpid = reader.lenientInt("srpid");
+    std::int64_t rawMode = reader.requiredInt("connectMode");
+    if (!reader.ok())
+        return nullptr;
+    auto mode = connexionModeFrom(rawMode);
+    if (!mode)
+        return nullptr;
+
+    auto machine = make(ip, *mode);
+    machine->host = std::move(host);
+    machine->hwID = hwID;
+    machine->name = std::move(name);
+    machine->srpid = srpid;
+    machine->description = reader.lenientString("description");
+    machine->serial = reader.lenientInt("serial");
+    machine->className = reader.lenientString("className");
+    machine->image = reader.lenientString("image");
+    machine->version = reader.lenientString("version");
+    if (auto rawClass = reader.lenientInt("classId"))
+        machine->classId = hlxTypeFrom(*rawClass).value_or(HlxType::unknow);
+    machine->systemRelease = reader.lenientString("systemRelease");
+    machine->systemType = reader.lenientString("systemType");
+    return machine;
+}
+
+MachinePtr Machine::decode(std::string_view text)
+{
+    auto parsed = Platform::Json::parse(text);
+    if (!parsed)
+        return nullptr;
+    return fromJson(*parsed);
+}
+
+void Machine::rename(const std::string& newName, ICoreBridge& core)
+{
+    if (newName.empty() || g_ascii_strcasecmp(newName.c_str(), name.c_str()) == 0)
+        return;
+    name = newName;
+    core.setCustomName(ip.c_str(), newName.c_str());
+}
+
+std::string Machine::shortLabel() const
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(serial.value_or(0)));
+    return className.value_or("??") + "-" + digits;
+}
+
+std::string Machine::listLabel() const
+{
+    const std::optional<std::string>& release = classId == HlxType::ostra ? systemRelease : version;
+    if (!release || release->empty())
+        return shortLabel();
+    std::string label = shortLabel() + " (" + *release + ") ";
+    if (systemType) {
+        std::string upper = *systemType;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "DEV")
+            label += " \U0001F41B";
+    }
+    return label;
+}
+
+std::size_t Machine::hashValue() const noexcept
+{
+    return std::hash<std::string>{}(ip);
+}
+
+} // namespace Sorvane::App
