@@ -167,9 +167,19 @@ void AvahiServiceBackend::onClientState(AvahiClient* client, int state) noexcept
         if (browser_)
             avahi_service_browser_free(browser_);
         browser_ = nullptr;
+        if (listener_) {
+            // What that daemon announced is no longer known; a new daemon reports it again.
+            for (const auto& [name, instances] : instances_) {
+                try {
+                    listener_->onServiceRemoved(name);
+                } catch (...) {
+                }
+            }
+        }
         instances_.clear();
-        if (state == AVAHI_CLIENT_FAILURE && listener_) {
-            int error = avahi_client_errno(client);
+        if (listener_) {
+            // Waiting for a daemon that is not there is how a missing DNS-SD service shows with this library.
+            int error = state == AVAHI_CLIENT_FAILURE ? avahi_client_errno(client) : AVAHI_ERR_NO_DAEMON;
             try {
                 listener_->onError(error, avahi_strerror(error));
             } catch (...) {

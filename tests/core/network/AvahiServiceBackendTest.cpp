@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,14 @@ TEST_F(AvahiServiceBackendTest, StopEndsReportsAndRestartBrowsesAgain)
     RecordingListener second(backend);
     backend.start(kType, second);
     EXPECT_TRUE(second.waitFor("found HLX 5"));
+}
+
+TEST_F(AvahiServiceBackendTest, MissingBusFailsToStart)
+{
+    const std::string bus = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus", 1);
+    EXPECT_THROW(backend.start(kType, listener), std::runtime_error);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
 }
 
 } // namespace
