@@ -1,0 +1,86 @@
+#include "network/StreamSocketClient.h"
+
+#include "service/Logger.h"
+
+#include <Poco/Bugcheck.h>
+#include <Poco/Exception.h>
+#include <Poco/Net/SocketAddress.h>
+
+#include <exception>
+#include <memory>
+
+namespace Sorvane::Communication::Network {
+
+StreamSocketClient::StreamSocketClient(std::size_t bufferSize)
+    : _receiveBuffer(bufferSize, true), _sendBuffer(bufferSize, true)
+{
+    logLine(LogLifeCycle, "[network/stream] Alloc (%s)", identifier().c_str());
+}
+
+StreamSocketClient::~StreamSocketClient()
+{
+    haltReactor();
+    logLine(LogLifeCycle, "[network/stream] Dealloc (%s)", identifier().c_str());
+}
+
+void StreamSocketClient::setConnectTimeout(const Poco::Timespan& timeout)
+{
+    _connectTimeout = timeout;
+}
+
+bool StreamSocketClient::connect(const std::string& host, int port, bool nonBlocking)
+{
+    poco_assert_msg(!isConnected(), "StreamSocket client is already connected !");
+    setEndpoint(host, port);
+    try {
+        const Poco::Net::SocketAddress address(host, static_cast<Poco::UInt16>(port));
+        _receiveBuffer.drain(_receiveBuffer.used());
+        std::unique_ptr<Poco::Net::StreamSocket> socket;
+        if (nonBlocking) {
+            socket = std::make_unique<Poco::Net::StreamSocket>(Poco::Net::SocketAddress::IPv4);
+            socket->connectNB(address);
+        } else {
+            socket = std::make_unique<Poco::Net::StreamSocket>();
+            socket->connect(address, _connectTimeout);
+            // A peer that stops reading must not hold the reactor thread for ever.
+            socket->setSendTimeout(_connectTimeout);
+        }
+        start(std::move(socket), false, Poco::Thread::PRIO_HIGHEST);
+        return true;
+    } catch (const Poco::Exception& e) {
+        setLastError(e.displayText());
+    } catch (const std::exception& e) {
+        setLastError(e.what());
+    } catch (...) {
+        setLastError("Stream socket connect unknown Exception.");
+    }
+    const std::string text = lastError();
+    logLine(LogError, "[network/stream] %s", text.c_str());
+    // The failure is reported before the release: the owner forgets the client at 200.
+    fire(StatusError);
+    release();
+    return false;
+}
+
+bool StreamSocketClient::queueForSending(const char* bytes, std::size_t length)
+{
+    {
+        std::lock_guard<std::mutex> guard(_sendMutex);
+        if (!isRunning() || length > _sendBuffer.available())
+            return false;
+        _sendBuffer.write(bytes, length);
+        addWritableHandler();
+    }
+    return true;
+}
+
+void StreamSocketClient::onWritable()
+{
+    if (_sendBuffer.used() > 0)
+        streamSocket().sendBytes(_sendBuffer);
+    std::lock_guard<std::mutex> guard(_sendMutex);
+    if (_sendBuffer.used() == 0)
+        removeWritableHandler();
+}
+
+} // namespace Sorvane::Communication::Network

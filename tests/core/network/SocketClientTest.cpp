@@ -1,0 +1,246 @@
+#include "network/DatagramSocketClient.h"
+#include "network/StreamSocketClient.h"
+
+#include "StatusRecorder.h"
+
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Sorvane::Communication::Network;
+using SorvaneTest::StatusRecorder;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Reads what comes; a receive of 0 bytes ends the connection from the reactor thread.
+class LineStreamClient : public StreamSocketClient {
+public:
+    explicit LineStreamClient(std::size_t size = 64) : StreamSocketClient(size) {}
+    ~LineStreamClient() override { haltReactor(); }
+
+    bool send(const std::string& bytes) { return queueForSending(bytes.data(), bytes.size()); }
+    std::string received() const
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _received;
+    }
+
+protected:
+    void onReadable() override
+    {
+        char bytes[256];
+        const int n = streamSocket().receiveBytes(bytes, sizeof bytes);
+        if (n <= 0) {
+            endFromReactor();
+            return;
+        }
+        std::lock_guard<std::mutex> guard(_mutex);
+        _received.append(bytes, static_cast<std::size_t>(n));
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::string _received;
+};
+
+class CountingDatagramClient : public DatagramSocketClient {
+public:
+    ~CountingDatagramClient() override { haltReactor(); }
+    int count() const { return _count; }
+
+protected:
+    void onReadable() override
+    {
+        char bytes[64];
+        Poco::Net::SocketAddress sender;
+        if (datagramSocket().receiveFrom(bytes, sizeof bytes, sender) >= 0)
+            ++_count;
+    }
+
+private:
+    std::atomic<int> _count{0};
+};
+
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                ++n;
+        ::closedir(dir);
+    }
+    return n;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+Poco::Net::ServerSocket listenOn(const std::string& address, Poco::UInt16 port)
+{
+    Poco::Net::ServerSocket server;
+    server.bind(Poco::Net::SocketAddress(address, port), true);
+    server.listen();
+    return server;
+}
+
+} // namespace
+
+TEST(SocketClient, DisconnectWithoutConnectionFiresOnly104)
+{
+    LineStreamClient client;
+    StatusRecorder recorder(client);
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "104");
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(SocketClient, RefusedConnectFires102Then200)
+{
+    LineStreamClient client;
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.connect("127.0.0.10", 44101, false));
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
+    EXPECT_FALSE(client.lastError().empty());
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(SocketClient, UserDisconnectFires0Then100Then200WithoutShutdown)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.11", 44100);
+    LineStreamClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.11", 44100, false));
+    EXPECT_TRUE(client.isConnected());
+    Poco::Net::StreamSocket peer = server.acceptConnection();
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200");
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(recorder.firedOnPocoThread(200));
+    // A second disconnect finds no connection.
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200,104");
+}
+
+TEST(SocketClient, PeerResetFires102Then200FromTheReactorThread)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.12", 44100);
+    LineStreamClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.12", 44100, false));
+    {
+        Poco::Net::StreamSocket peer = server.acceptConnection();
+        peer.setLinger(true, 0); // close with a reset
+        peer.close();
+    }
+    ASSERT_TRUE(recorder.waitFor(200));
+    const std::vector<int> seen = recorder.withoutTimeouts();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 200);
+    int releases = 0;
+    for (int s : seen)
+        releases += s == 200;
+    EXPECT_EQ(releases, 1) << StatusRecorder::text(seen);
+    EXPECT_TRUE(recorder.firedOnPocoThread(200));
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST(SocketClient, PeerCloseEndedByTheReactorReleasesOnce)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.13", 44100);
+    LineStreamClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.13", 44100, false));
+    server.acceptConnection().close();
+    ASSERT_TRUE(recorder.waitFor(200));
+    // The owner's disconnect after the end finds nothing to stop.
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,200,104");
+}
+
+TEST(SocketClient, SendBufferDeliversWholeCommandsAndRefusesOversizeOnes)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.14", 44100);
+    LineStreamClient client(16);
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.send("early\n")) << "nothing may be queued before connecting";
+    ASSERT_TRUE(client.connect("127.0.0.14", 44100, false));
+    Poco::Net::StreamSocket peer = server.acceptConnection();
+    EXPECT_TRUE(client.send("mute 1\n"));
+    EXPECT_FALSE(client.send(std::string(17, 'x'))) << "a command longer than the buffer must not be cut";
+    peer.setReceiveTimeout(Poco::Timespan(3, 0));
+    char bytes[64];
+    const int n = peer.receiveBytes(bytes, sizeof bytes);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(n)), "mute 1\n");
+    peer.sendBytes("VOLUME -20.0\n", 13);
+    EXPECT_TRUE(waitUntil([&] { return client.received() == "VOLUME -20.0\n"; }));
+    client.disconnect();
+    EXPECT_FALSE(client.send("late\n"));
+}
+
+TEST(SocketClient, DatagramClientReceivesOnItsPortAndReleases)
+{
+    CountingDatagramClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.15", 48011));
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.15", 0), true);
+    sender.sendTo("x", 1, Poco::Net::SocketAddress("127.0.0.15", 48011));
+    EXPECT_TRUE(waitUntil([&] { return client.count() == 1; }));
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200");
+}
+
+TEST(SocketClient, ReactorTimeoutFiresStatus1)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.16", 44100);
+    LineStreamClient client;
+    client.setReactorTimeout(Poco::Timespan(0, 50000));
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.16", 44100, false));
+    Poco::Net::StreamSocket peer = server.acceptConnection();
+    EXPECT_TRUE(recorder.waitFor(1));
+    client.disconnect();
+    EXPECT_EQ(recorder.statuses().back(), 200);
+}
+
+TEST(SocketClient, ManyConnectDisconnectCyclesLeaveNoThreadBehind)
+{
+    Poco::Net::ServerSocket server = listenOn("127.0.0.17", 44100);
+    const int before = threadCount();
+    for (int i = 0; i < 200; ++i) {
+        auto client = std::make_unique<LineStreamClient>();
+        StatusRecorder recorder(*client);
+        ASSERT_TRUE(client->connect("127.0.0.17", 44100, false));
+        Poco::Net::StreamSocket peer = server.acceptConnection();
+        if (i % 2)
+            peer.close(); // half of them end from the peer's side
+        else
+            client->disconnect();
+        ASSERT_TRUE(recorder.waitFor(200)) << "cycle " << i;
+        recorder.detach();
+        client.reset();
+    }
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; })) << threadCount() << " threads, " << before << " before";
+}
