@@ -1,0 +1,71 @@
+#include "ogf/ogf_symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct FixedSymbol {
+    const char* name;
+    ogf_sym_t id;
+};
+
+TEST(OgfSymbol, FixedNamesHaveTheirIds)
+{
+    const FixedSymbol rows[] = {
+        {"true", 0xFEA0E37Eu}, {"TRUE", 0x97132125u}, {"false", 0xAB4CB8ADu},
+        {"FALSE", 0x02972E96u}, {"none", 0xB7D54588u},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ogf_str2sym(row.name), row.id) << row.name;
+        EXPECT_STREQ(ogf_sym2str(row.id), row.name);
+    }
+    EXPECT_EQ(ogf_str2sym(""), 0u);
+    EXPECT_EQ(ogf_str2sym(nullptr), 0u);
+    EXPECT_EQ(ogf_sym2str(0), nullptr);
+}
+
+TEST(OgfSymbol, NewNamesCountUpAndStay)
+{
+    const ogf_sym_t a = ogf_str2sym("symbol-test-a");
+    const ogf_sym_t b = ogf_str2sym("symbol-test-b");
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(ogf_str2sym("symbol-test-a"), a);
+    EXPECT_STREQ(ogf_sym2str(b), "symbol-test-b");
+    char* copy = ogf_sym2str_dup(a);
+    EXPECT_STREQ(copy, "symbol-test-a");
+    free(copy);
+    EXPECT_EQ(ogf_find_sym("symbol-test-never-added"), 0u);
+    EXPECT_EQ(ogf_sym2str(0x7FFFFFF0u), nullptr);
+}
+
+// Many threads interning overlapping names must agree on one id per name.
+TEST(OgfSymbol, ConcurrentInterningGivesOneIdPerName)
+{
+    constexpr int threads = 8, names = 2000;
+    std::vector<std::vector<ogf_sym_t>> ids(threads, std::vector<ogf_sym_t>(names));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t, &ids] {
+            for (int i = 0; i < names; ++i) {
+                const int n = (i * 7 + t * 13) % names;
+                ids[t][n] = ogf_str2sym(("concurrent-" + std::to_string(n)).c_str());
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    std::set<ogf_sym_t> distinct;
+    for (int n = 0; n < names; ++n) {
+        for (int t = 1; t < threads; ++t)
+            ASSERT_EQ(ids[t][n], ids[0][n]) << n;
+        distinct.insert(ids[0][n]);
+        EXPECT_EQ(ogf_sym2str(ids[0][n]), "concurrent-" + std::to_string(n));
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(names));
+}
+
+} // namespace
