@@ -33,35 +33,105 @@ std::string nameOf(Args&&... args)
 
 } // namespace
 
-TEST(NotificationTest, NamesCarryStemAndSrpid)
+TEST(NotificationTest, EveryNameIsItsStemAndTheSrpid)
 {
-    StubMonitoringClient client(5242881);
-    StubMonitoringClient fresh(0);
+    using namespace Sorvane::Communication::Monitoring;
+    StubMonitoringClient client(5243171);
     const std::string text = "-10.0 dB";
-    const Sorvane::Communication::Monitoring::SpeakerFunctionState speakers;
-    const Sorvane::Communication::Monitoring::MonitoringAudioStatus status;
-    const Sorvane::Communication::Monitoring::MonitoringEntity entity;
-    const Sorvane::Communication::Monitoring::PresetTable snapshots;
+    const SpeakerFunctionState speakers;
+    const MonitoringAudioStatus status;
+    const MonitoringEntity entity;
+    const std::vector<MonitoringEntity> entities;
+    const std::vector<MonitoringOutput> outputs;
+    const PresetTable table;
+    const DownmixList downmixes;
+    StubMonitoringClient* c = &client;
 
-    EXPECT_EQ(nameOf<MonitoringVolumeChangeNotification>(-10.0f, text, &client), "MonitoringVolumeChange (#5242881)");
+    // Stems as observers and log readers know them, misspellings and kept "Notification" suffixes included.
+    const std::pair<std::string, std::string> rows[] = {
+        {nameOf<MonitoringVolumeChangeNotification>(-10.0f, text, c), "MonitoringVolumeChange"},
+        {nameOf<MonitoringMuteChangeNotification>(true, c), "MonitoringMuteChange"},
+        {nameOf<MonitoringDimChangeNotification>(true, c), "MonitoringDimChange"},
+        {nameOf<MonitoringBypassChangeNotification>(true, c), "MonitoringBypassChange"},
+        {nameOf<MonitoringVolumeDisplayMaxChangeNotification>(0.0f, c), "MonitoringVolumeDisplayMaxChange"},
+        {nameOf<MonitoringVolumeRecallReferenceChangeNotification>(0.0f, c), "MonitoringVolumeRecallReferenceChange"},
+        {nameOf<MonitoringDimLevelChangeNotification>(-20.0f, text, c), "MonitoringDimLevelChange"},
+        {nameOf<MonitoringAudioStatusChangeNotification>(status, c), "MonitoringAudioStatusChangeNotification"},
+        {nameOf<MonitoringCodecLabelChangeNotification>("AC3", c), "MonitoringCodecLabelChangeNotification"},
+        {nameOf<MonitoringUpmixerLabelChangeNotification>("Up", c), "MonitoringUpmixerLabelChangeNotification"},
+        {nameOf<MonitoringListeningFormatChangeNotification>(7, c), "MonitoringListeningFormatChangeNotification"},
+        {nameOf<MonitoringIMAXEngagedChangeNotification>(true, c), "MonitoringIMAXEngagedChange"},
+        {nameOf<MonitoringPresetsChangeNotification>(table, c), "MonitoringPresetsChange"},
+        {nameOf<MonitoringCurrentPresetChangeNotification>(1, text, false, c), "MonitoringCurrentPresetChange"},
+        {nameOf<MonitoringProfilesChangeNotification>(table, c), "MonitoringProfilesChange"},
+        {nameOf<MonitoringCurrentProfileChangeNotification>(1, text, c), "MonitoringCurrentProfileChange"},
+        {nameOf<MonitoringSnaphotChangeNotification>(table, c), "MonitoringSnaphotChange"},
+        {nameOf<MonitoringCurrentSnapshotChangeNotification>(1, text, c), "MonitoringCurrentSnapshotChange"},
+        {nameOf<MonitoringSetupSourcesChangeNotification>(entities, c), "MonitoringSetupSourcesChange"},
+        {nameOf<MonitoringSetupSpeakerSetChangeNotification>(entities, c), "MonitoringSetupSpeakerSetChange"},
+        {nameOf<MonitoringSetupOutputsChangeNotification>(outputs, c), "MonitoringSetupOutputsChange"},
+        {nameOf<MonitoringOutputChangeNotification>(outputs, c), "MonitoringOutputChange"},
+        {nameOf<MonitoringSelectedMainDestinationChangeNotification>(entity, c), "MonitoringSelectedMainDestinationChange"},
+        {nameOf<MonitoringSelectedSpeakerSetChangeNotification>(0, text, c), "MonitoringSelectedSpeakerSetChange"},
+        {nameOf<MonitoringSpeakerFunctionChangeNotification>(speakers, c), "MonitoringSpeakerFunctionChangeNotification"},
+        {nameOf<MonitoringSelectedMainSourceChangeNotification>(entities, c), "MonitoringSelectedMainSourceChange"},
+        {nameOf<MonitoringMainSourceSelectModeChangeNotification>(true, c), "MonitoringMainSourceSelectModeChange"},
+        {nameOf<MonitoringTalkbackChangeNotification>(true, c), "MonitoringTalkbackChange"},
+        {nameOf<MonitoringTalkbackLevelChangeNotification>(0.0f, text, c), "MonitoringTalkbackLevelChange"},
+        {nameOf<MonitoringTalkback2ChangeNotification>(true, c), "MonitoringTalkback2Change"},
+        {nameOf<MonitoringTalkback2LevelChangeNotification>(0.0f, text, c), "MonitoringTalkback2LevelChange"},
+        {nameOf<MonitoringListenbackChangeNotification>(true, c), "MonitoringListenbackChange"},
+        {nameOf<MonitoringListenbackEnableChangeNotification>(true, c), "MonitoringListenbackEnableChange"},
+        {nameOf<MonitoringListenbackLevelChangeNotification>(0.0f, text, c), "MonitoringListenbackLevelChange"},
+        {nameOf<MonitoringListenback2EnableChangeNotification>(true, c), "MonitoringListenback2EnableChange"},
+        {nameOf<MonitoringListenback2LevelChangeNotification>(0.0f, text, c), "MonitoringListenback2LevelChange"},
+        {nameOf<MonitoringPhoneVolumeChangeNotification>(0.0f, text, c), "MonitoringPhoneVolumeChange"},
+        {nameOf<MonitoringPhoneMuteChangeNotification>(true, c), "MonitoringPhoneMuteChange"},
+        {nameOf<MonitoringSelectedPhoneSourceChangeNotification>(2, c), "MonitoringSelectedPhoneSourceChange"},
+        {nameOf<MonitoringAESInsertChangeNotification>(true, c), "MonitoringAESInsertChange"},
+        {nameOf<MonitoringAFLInputChangeNotification>(true, c), "MonitoringAFLInputChange"},
+        {nameOf<MonitoringBassManagementChangeNotification>(true, c), "MonitoringBassManagementChange"},
+        {nameOf<MonitoringDRCEnableChangeNotification>(true, c), "MonitoringDRCEnableChange"},
+        {nameOf<MonitoringDownmixAvailableChangeNotification>(downmixes, c), "MonitoringDownmixAvailableChange"},
+        {nameOf<MonitoringDownmixCurrentChangeNotification>(downmixes, c), "MonitoringDownmixCurrentChange"},
+        {nameOf<MonitoringOutputAvidChangeNotification>(outputs, c), "MonitoringOutputAvidChange"},
+        {nameOf<MonitoringOutputAvidSourcesSelectionChangeNotification>(outputs, c),
+         "MonitoringOutputAvidSourcesSelectionChange"},
+        {nameOf<MonitoringOutputAvidGainChangeNotification>(0, 0.0f, text, c), "MonitoringOutputAvidGainChange"},
+        {nameOf<MonitoringPowermateRemotePreferencesChangeNotification>(1, 2, c),
+         "MonitoringPowermateRemotePreferencesChange"},
+    };
+    EXPECT_EQ(std::size(rows), 49u);
+    for (const auto& [name, stem] : rows)
+        EXPECT_EQ(name, stem + " (#5243171)");
+
+    // A client that has not learnt its srpid yet, and the one member that carries no client.
+    StubMonitoringClient fresh(0);
     EXPECT_EQ(nameOf<MonitoringMuteChangeNotification>(true, &fresh), "MonitoringMuteChange (#0)");
-    // These stems keep their trailing "Notification".
-    EXPECT_EQ(nameOf<MonitoringAudioStatusChangeNotification>(status, &client),
-              "MonitoringAudioStatusChangeNotification (#5242881)");
-    EXPECT_EQ(nameOf<MonitoringCodecLabelChangeNotification>("AC3", &client),
-              "MonitoringCodecLabelChangeNotification (#5242881)");
-    EXPECT_EQ(nameOf<MonitoringUpmixerLabelChangeNotification>("Up", &client),
-              "MonitoringUpmixerLabelChangeNotification (#5242881)");
-    EXPECT_EQ(nameOf<MonitoringListeningFormatChangeNotification>(7, &client),
-              "MonitoringListeningFormatChangeNotification (#5242881)");
-    EXPECT_EQ(nameOf<MonitoringSpeakerFunctionChangeNotification>(speakers, &client),
-              "MonitoringSpeakerFunctionChangeNotification (#5242881)");
-    EXPECT_EQ(nameOf<MonitoringSelectedMainDestinationChangeNotification>(entity, &client),
-              "MonitoringSelectedMainDestinationChange (#5242881)");
-    // The misspelt stem is what observers and logs know.
-    EXPECT_EQ(nameOf<MonitoringSnaphotChangeNotification>(snapshots, &client),
-              "MonitoringSnaphotChange (#5242881)");
     EXPECT_EQ(nameOf<MonitoringSpeakerSetAvidChangeNotification>(2), "MonitoringSpeakerSetAvidChange");
+}
+
+TEST(NotificationTest, PayloadsPointAtThePostersState)
+{
+    using namespace Sorvane::Communication::Monitoring;
+    StubMonitoringClient client(1);
+    std::string text = "-20.0 dB";
+    Poco::AutoPtr<MonitoringVolumeChangeNotification> volume(new MonitoringVolumeChangeNotification(-20.0f, text, &client));
+    text = "-19.0 dB";
+    EXPECT_EQ(volume->text(), "-19.0 dB");
+    EXPECT_EQ(volume->volume(), -20.0f);
+    EXPECT_EQ(volume->client(), &client);
+
+    // Labels are copied: the poster keeps none.
+    std::string label = "DTS";
+    Poco::AutoPtr<MonitoringCodecLabelChangeNotification> codec(new MonitoringCodecLabelChangeNotification(label, &client));
+    label.clear();
+    EXPECT_EQ(codec->label(), "DTS");
+
+    Poco::AutoPtr<MonitoringOutputAvidGainChangeNotification> gain(
+        new MonitoringOutputAvidGainChangeNotification(3, -6.5f, text, &client));
+    EXPECT_EQ(gain->index(), 3);
+    EXPECT_EQ(gain->gain(), -6.5f);
 }
 
 namespace {
