@@ -1,0 +1,190 @@
+#include "network/DatagramSocketAudioMetersClient.h"
+
+#include "network/NotificationPosting.h"
+#include "service/Logger.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Net/DNS.h>
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/NullStream.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/Timespan.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace Sorvane::Communication::AudioMeters {
+
+namespace {
+
+const Poco::Timespan kRequestTimeout(3, 0);
+// How long the receive thread waits before it looks at the stop flag again.
+const Poco::Timespan kPollInterval(0, 100000);
+// Anyone can send to the port: one warning per interval, not one per datagram.
+constexpr std::chrono::seconds kWarningInterval(1);
+
+std::vector<Poco::Net::IPAddress> resolve(const std::string& host)
+{
+    Poco::Net::IPAddress literal;
+    if (Poco::Net::IPAddress::tryParse(host, literal))
+        return {literal};
+    std::vector<Poco::Net::IPAddress> addresses;
+    for (const auto& address : Poco::Net::DNS::hostByName(host).addresses()) {
+        if (address.family() == Poco::Net::IPAddress::IPv4)
+            addresses.push_back(address);
+    }
+    return addresses;
+}
+
+} // namespace
+
+DatagramSocketAudioMetersClient::DatagramSocketAudioMetersClient() = default;
+
+DatagramSocketAudioMetersClient::~DatagramSocketAudioMetersClient()
+{
+    stopReceiving();
+}
+
+bool DatagramSocketAudioMetersClient::sendMetersRequest(const std::string& host, bool enabled)
+{
+    logLine(LogInformation, "[network/meters] LiveMeters datagram socket request UDP meters on address http://%s:80",
+            host.c_str());
+    try {
+        Poco::Net::HTTPClientSession session(host, 80);
+        session.setTimeout(kRequestTimeout);
+        Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, "/rest/monitoring/meters/",
+                                       Poco::Net::HTTPMessage::HTTP_1_1);
+        const std::string body = enabled ? "{\"b_enabled\": true}" : "{\"b_enabled\": false}";
+        request.setContentType("application/json");
+        request.setContentLength(static_cast<std::streamsize>(body.size()));
+        session.sendRequest(request) << body;
+        Poco::Net::HTTPResponse response;
+        std::istream& answer = session.receiveResponse(response);
+        Poco::NullOutputStream discard;
+        Poco::StreamCopier::copyStream(answer, discard);
+        const int status = response.getStatus();
+        if (status < 200 || status > 299) {
+            logLine(LogError, "[network/meters] LiveMeters datagram socket request answered HTTP %d %s", status,
+                    response.getReason().c_str());
+            return false;
+        }
+        return true;
+    } catch (const Poco::Exception& e) {
+        logLine(LogError, "[network/meters] %s", e.displayText().c_str());
+    } catch (...) {
+        logLine(LogError, "[network/meters] LiveMeters datagram socket htttp request unknown Exception !");
+    }
+    return false;
+}
+
+bool DatagramSocketAudioMetersClient::connect(const std::string& host, int port)
+{
+    std::lock_guard lock(_mutex);
+    if (_connected)
+        return true;
+    try {
+        // Resolved once: the sender of every datagram is compared with these, and a name never equals one.
+        _unitAddresses = resolve(host);
+        if (_unitAddresses.empty()) {
+            logLine(LogError, "[network/meters] No IPv4 address for host %s", host.c_str());
+            return false;
+        }
+        // Bound before the unit is asked, so that neither its first datagrams nor a busy port are lost silently.
+        _socket = std::make_unique<Poco::Net::DatagramSocket>(
+            Poco::Net::SocketAddress(Poco::Net::IPAddress(), static_cast<Poco::UInt16>(port)), false);
+    } catch (const Poco::Exception& e) {
+        logLine(LogError, "[network/meters] %s", e.displayText().c_str());
+        _socket.reset();
+        return false;
+    }
+    if (!sendMetersRequest(host, true)) {
+        _socket.reset();
+        return false;
+    }
+    _host = host;
+    _stopping = false;
+    _warned = false;
+    _thread = std::thread(&DatagramSocketAudioMetersClient::receiveLoop, this);
+    _connected = true;
+    return true;
+}
+
+void DatagramSocketAudioMetersClient::disconnect()
+{
+    std::string host;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_connected)
+            return;
+        host = _host;
+    }
+    stopReceiving();
+    sendMetersRequest(host, false);
+}
+
+bool DatagramSocketAudioMetersClient::isConnected() const
+{
+    std::lock_guard lock(_mutex);
+    return _connected;
+}
+
+void DatagramSocketAudioMetersClient::stopReceiving()
+{
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+    if (_thread.joinable())
+        _thread.join();
+    _socket.reset();
+    _connected = false;
+}
+
+void DatagramSocketAudioMetersClient::receiveLoop()
+{
+    while (!_stopping) {
+        try {
+            if (_socket->poll(kPollInterval, Poco::Net::Socket::SELECT_READ))
+                receiveOne();
+        } catch (const std::exception& e) {
+            // A socket error ends nothing: the next datagram may be good.
+            logLine(LogError, "[network/meters] %s", e.what());
+        }
+    }
+}
+
+void DatagramSocketAudioMetersClient::receiveOne()
+{
+    std::uint8_t buffer[kMeterDatagramCapacity];
+    Poco::Net::SocketAddress sender;
+    const int received = _socket->receiveFrom(buffer, sizeof buffer, sender);
+    // An empty datagram is just a short one: it is dropped like any other, and receiving goes on.
+    if (received < 8 || !fromUnit(sender.host())) {
+        warnWrongPacket();
+        return;
+    }
+    if (decodeMeterDatagram(buffer, static_cast<std::size_t>(received), _mode, _datagram) !=
+        MeterDatagramStatus::Decoded)
+        return;
+    Poco::AutoPtr<Poco::Notification> notification(
+        new Notification::AudioMetersNotification(std::move(_datagram.channels), _datagram.header));
+    Notification::postNotification(notification, true);
+}
+
+bool DatagramSocketAudioMetersClient::fromUnit(const Poco::Net::IPAddress& sender) const
+{
+    return std::find(_unitAddresses.begin(), _unitAddresses.end(), sender) != _unitAddresses.end();
+}
+
+void DatagramSocketAudioMetersClient::warnWrongPacket()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (_warned && now - _lastWarning < kWarningInterval)
+        return;
+    _warned = true;
+    _lastWarning = now;
+    logLine(LogWarning, "LiveMeters DatagramSocket client: Wrong incoming packet !");
+}
+
+} // namespace Sorvane::Communication::AudioMeters
