@@ -301,6 +301,13 @@ void SocketClient::release()
         std::lock_guard<std::mutex> guard(_mutex);
         _state = State::Released;
     }
+    if (isConnected()) {
+        try {
+            onReleasing();
+        } catch (...) {
+            logLine(LogError, "%s", "[network/socket] Unknown exception at release !");
+        }
+    }
     {
         std::lock_guard<std::mutex> guard(_socketMutex);
         if (_socket) {
@@ -336,6 +343,16 @@ void SocketClient::haltReactor() noexcept
 
 void SocketClient::runReactor()
 {
+    _startReported.wait();
+    if (isRunning()) {
+        try {
+            onStarted();
+        } catch (const Poco::Exception& e) {
+            logLine(LogError, "[network/socket] %s", e.displayText().c_str());
+        } catch (const std::exception& e) {
+            logLine(LogError, "[network/socket] %s", e.what());
+        }
+    }
     _reactor.run();
     bool releaseHere = false;
     {
@@ -374,13 +391,18 @@ void SocketClient::handleWritable(const Poco::AutoPtr<WritableNotification>&)
     }
 }
 
-void SocketClient::handleError(const Poco::AutoPtr<ErrorNotification>&)
+void SocketClient::failFromReactor(const std::string& text)
 {
     if (!endFromReactor())
         return;
-    setLastError("Socket has signalled an error.");
-    logLine(LogError, "[network/socket] %s", "Socket has signalled an error.");
+    setLastError(text);
+    logLine(LogError, "[network/socket] %s", text.c_str());
     fire(StatusError);
+}
+
+void SocketClient::handleError(const Poco::AutoPtr<ErrorNotification>&)
+{
+    failFromReactor("Socket has signalled an error.");
 }
 
 void SocketClient::handleTimeout(const Poco::AutoPtr<TimeoutNotification>&)

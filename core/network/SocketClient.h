@@ -96,8 +96,14 @@ protected:
     // Subclasses with data to send; any thread. Adding is refused once the connection is ending.
     void addWritableHandler();
     void removeWritableHandler();
+    // Reactor thread: the connection fails by itself; `lastError` = text, logged, 102, then the end as above.
+    void failFromReactor(const std::string& text);
     // Reactor thread, after every poll that found nothing to read (at least once per reactor time-out).
     virtual void onTick() {}
+    // Reactor thread, once, after status 0 was delivered and before the first poll.
+    virtual void onStarted() {}
+    // In release, once no handler can run any more and before the socket is deleted; any thread.
+    virtual void onReleasing() {}
     // Derived destructors call this first so that no handler runs into a half-destroyed object.
     void haltReactor() noexcept;
 

@@ -74,10 +74,26 @@ bool StreamSocketClient::queueForSending(const char* bytes, std::size_t length)
     return true;
 }
 
+bool StreamSocketClient::flushSendBuffer()
+{
+    std::lock_guard<std::mutex> drain(_drainMutex);
+    std::lock_guard<std::mutex> guard(socketMutex());
+    if (!socket())
+        return false;
+    while (_sendBuffer.used() > 0) {
+        if (streamSocket().sendBytes(_sendBuffer) <= 0)
+            return false;
+    }
+    return true;
+}
+
 void StreamSocketClient::onWritable()
 {
-    if (_sendBuffer.used() > 0)
-        streamSocket().sendBytes(_sendBuffer);
+    {
+        std::lock_guard<std::mutex> drain(_drainMutex);
+        if (_sendBuffer.used() > 0)
+            streamSocket().sendBytes(_sendBuffer);
+    }
     std::lock_guard<std::mutex> guard(_sendMutex);
     if (_sendBuffer.used() == 0)
         removeWritableHandler();

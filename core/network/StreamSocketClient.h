@@ -38,13 +38,16 @@ protected:
     // Appends the bytes whole and asks for a writable notification; false, with nothing appended, when they do
     // not fit or the connection is ending.
     bool queueForSending(const char* bytes, std::size_t length);
+    // Sends what the send buffer holds, from any thread, one sender at a time; false when nothing could go.
+    bool flushSendBuffer();
     // Writable handler: sends what the send buffer holds; stops asking once it is empty.
     void onWritable() override;
 
 private:
     Poco::FIFOBuffer _receiveBuffer;
     Poco::FIFOBuffer _sendBuffer;
-    std::mutex _sendMutex; // appending and the empty check that drops the writable handler
+    std::mutex _sendMutex;  // appending and the empty check that drops the writable handler
+    std::mutex _drainMutex; // one thread at a time takes bytes out of the send buffer
     Poco::Timespan _connectTimeout{5, 0};
 };
 

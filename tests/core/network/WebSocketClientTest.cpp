@@ -1,0 +1,246 @@
+#include "network/WebSocketClient.h"
+
+#include "StatusRecorder.h"
+#include "WebSocketUnitPeer.h"
+
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Sorvane::Communication::Network;
+using SorvaneTest::StatusRecorder;
+using SorvaneTest::WebSocketUnitPeer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr Poco::UInt16 kPort = 18080;
+
+class FrameClient : public WebSocketClient {
+public:
+    FrameClient() : WebSocketClient(4096) {}
+    ~FrameClient() override { haltReactor(); }
+
+    bool waitForFrames(std::size_t count, std::chrono::milliseconds timeout = 5000ms)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, timeout, [&] { return _frames.size() >= count; });
+    }
+    std::vector<std::string> frames()
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _frames;
+    }
+    std::vector<int> controlOpcodes()
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _control;
+    }
+
+protected:
+    void onFrame(const char* payload, std::size_t length, int flags) override
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        EXPECT_EQ(flags & Poco::Net::WebSocket::FRAME_OP_BITMASK, Poco::Net::WebSocket::FRAME_OP_BINARY);
+        _frames.emplace_back(payload, length);
+        _changed.notify_all();
+    }
+    void onControlFrame(int opcode, const char*, std::size_t) override
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _control.push_back(opcode);
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _frames;
+    std::vector<int> _control;
+};
+
+std::string hex(const std::string& bytes, std::size_t max = 24)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < max; ++i) {
+        out += digits[static_cast<unsigned char>(bytes[i]) >> 4];
+        out += digits[static_cast<unsigned char>(bytes[i]) & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+// Accepts connections and runs `reply` on each from its own thread.
+class RawServer {
+public:
+    RawServer(const std::string& address, std::function<void(Poco::Net::StreamSocket&)> reply)
+    {
+        _server.bind(Poco::Net::SocketAddress(address, kPort), true);
+        _server.listen();
+        _thread = std::thread([this, reply] {
+            Poco::Net::StreamSocket peer = _server.acceptConnection();
+            reply(peer);
+            std::unique_lock<std::mutex> lock(_mutex);
+            _done.wait_for(lock, 5s, [&] { return _stopping; });
+        });
+    }
+    ~RawServer()
+    {
+        {
+            std::lock_guard<std::mutex> guard(_mutex);
+            _stopping = true;
+        }
+        _done.notify_all();
+        _thread.join();
+    }
+
+private:
+    Poco::Net::ServerSocket _server;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _done;
+    bool _stopping = false;
+};
+
+} // namespace
+
+TEST(WebSocketClient, BinaryFramesBothWaysThenUserDisconnect)
+{
+    WebSocketUnitPeer peer("127.0.0.20", kPort);
+    peer.setTree(R"({"config":{"name":"Studio A"}})");
+    FrameClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.20", "/ws", kPort));
+    const std::string get = WebSocketUnitPeer::record(0, "/config", "");
+    EXPECT_TRUE(client.sendFrame(get.data(), get.size()));
+    auto record = peer.popRecordWait();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->type, 0);
+    EXPECT_EQ(record->path, "/config");
+    ASSERT_TRUE(client.waitForFrames(1));
+    const std::string reply = client.frames().front();
+    ASSERT_GT(reply.size(), 5u);
+    EXPECT_EQ(reply[4], 0) << hex(reply);
+    EXPECT_NE(reply.find("Studio A"), std::string::npos) << hex(reply);
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200");
+    EXPECT_TRUE(peer.waitForDisconnection());
+    EXPECT_FALSE(client.sendFrame(get.data(), get.size()));
+}
+
+TEST(WebSocketClient, FramesLargerThanTheStreamBuffersArriveWhole)
+{
+    WebSocketUnitPeer peer("127.0.0.21", kPort);
+    FrameClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.21", "/ws", kPort));
+    ASSERT_TRUE(peer.waitForConnection());
+    std::string big(1 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    peer.sendRaw(big);
+    peer.sendRaw("small");
+    ASSERT_TRUE(client.waitForFrames(2));
+    EXPECT_EQ(client.frames()[0].size(), big.size());
+    EXPECT_TRUE(client.frames()[0] == big);
+    EXPECT_EQ(client.frames()[1], "small");
+    client.disconnect();
+}
+
+TEST(WebSocketClient, FrameOverTheMaximumEndsWith102Then200)
+{
+    WebSocketUnitPeer peer("127.0.0.22", kPort);
+    FrameClient client;
+    client.setMaxPayloadSize(1000);
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.22", "/ws", kPort));
+    ASSERT_TRUE(peer.waitForConnection());
+    peer.sendRaw(std::string(1001, 'x'));
+    ASSERT_TRUE(recorder.waitFor(200));
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,102,200");
+    EXPECT_FALSE(client.lastError().empty());
+}
+
+TEST(WebSocketClient, PingPayloadIsEchoedInThePong)
+{
+    WebSocketUnitPeer peer("127.0.0.23", kPort);
+    FrameClient client;
+    ASSERT_TRUE(client.connect("127.0.0.23", "/ws", kPort));
+    ASSERT_TRUE(peer.waitForConnection());
+    peer.sendPing("abc");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (peer.pongs().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(peer.pongs().size(), 1u);
+    EXPECT_EQ(peer.pongs()[0], "abc");
+    EXPECT_EQ(client.controlOpcodes(), std::vector<int>{Poco::Net::WebSocket::FRAME_OP_PING});
+    client.disconnect();
+}
+
+TEST(WebSocketClient, PeerCloseFrameFires2Then200)
+{
+    WebSocketUnitPeer peer("127.0.0.24", kPort);
+    FrameClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.24", "/ws", kPort));
+    ASSERT_TRUE(peer.waitForConnection());
+    peer.sendClose();
+    ASSERT_TRUE(recorder.waitFor(200));
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200");
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200,104");
+}
+
+TEST(WebSocketClient, RefusedUpgradeFires105Then200)
+{
+    WebSocketUnitPeer peer("127.0.0.25", kPort);
+    peer.setRefuseUpgrade(true);
+    FrameClient client;
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.connect("127.0.0.25", "/ws", kPort));
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "105,200");
+}
+
+TEST(WebSocketClient, ResetDuringTheHandshakeFires103Then200)
+{
+    RawServer server("127.0.0.26", [](Poco::Net::StreamSocket& peer) {
+        char bytes[512];
+        peer.setReceiveTimeout(Poco::Timespan(2, 0));
+        try {
+            peer.receiveBytes(bytes, sizeof bytes);
+        } catch (...) {
+        }
+        peer.setLinger(true, 0);
+        peer.close();
+    });
+    FrameClient client;
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.connect("127.0.0.26", "/ws", kPort));
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "103,200") << client.lastError();
+}
+
+TEST(WebSocketClient, SilentServerEndsInAHandshakeTimeout)
+{
+    RawServer server("127.0.0.27", [](Poco::Net::StreamSocket&) {});
+    FrameClient client;
+    client.setHandshakeTimeout(Poco::Timespan(0, 300000));
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.connect("127.0.0.27", "/ws", kPort));
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
+}
+
+TEST(WebSocketClient, RefusedConnectFires102Then200)
+{
+    FrameClient client;
+    StatusRecorder recorder(client);
+    EXPECT_FALSE(client.connect("127.0.0.28", "/ws", kPort));
+    EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
+}
