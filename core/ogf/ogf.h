@@ -103,7 +103,7 @@ typedef struct _ogf_t {
     void* rows;
 } ogf_t;
 
-#define OGF_TYPE(o) ((o) ? (o)->common.type : OGF_TYPE_EMPTY)
+#define OGF_TYPE(o) ((o) ? (int)(o)->common.type : (int)OGF_TYPE_EMPTY)
 #define OGF_IS_HASH(o) ((o) && (o)->common.type == OGF_TYPE_HASH)
 #define OGF_IS_LIST(o) ((o) && (o)->common.type == OGF_TYPE_LIST)
 #define OGF_IS_CONTAINER(o) (OGF_IS_HASH(o) || OGF_IS_LIST(o))
