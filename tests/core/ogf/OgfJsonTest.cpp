@@ -1,0 +1,216 @@
+#include "ogf/ogf.h"
+#include "ogf/ogf_convert.h"
+#include "ogf/ogf_symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const ogf_convert_options kCompact = {OGF_CONVERT_NO_ROOT, nullptr};
+
+ogf_t* import(const std::string& text, const ogf_convert_options* options = &kCompact)
+{
+    ogf_t* root = nullptr;
+    EXPECT_EQ(ogf_json_import(text.c_str(), nullptr, 0, &root, options), 0) << text;
+    return root;
+}
+
+std::string exportText(const ogf_t* tree, const ogf_convert_options* options = &kCompact)
+{
+    char* text = nullptr;
+    size_t length = 0;
+    if (ogf_json_export(tree, nullptr, &text, &length, options) != 0)
+        return "<export failed>";
+    std::string out(text, length);
+    std::free(text);
+    return out;
+}
+
+struct RoundTrip {
+    const char* input;
+    const char* output;
+    const char* path; // node checked for its type code, key names of the document
+    int type;
+};
+
+// Every key is new to the symbol table, so each object's keys form a chain and keep their order.
+TEST(OgfJson, ImportExportTable)
+{
+    const RoundTrip rows[] = {
+        {R"J({"rt1a":1.5,"rt1b":true,"rt1c":"x"})J", R"J({"rt1a":1.5,"rt1b":true,"rt1c":"x"})J", "rt1b", OGF_TYPE_SYMBOL},
+        {R"J({"rt2":[1, 2.5]})J", R"J({"rt2":[1.0,2.5]})J", "rt2", OGF_TYPE_DOUBLE_ARRAY},
+        {R"J({"rt3":[[1,2],[3,4]]})J", R"J({"rt3":[[1,2],[3,4]]})J", "rt3", OGF_TYPE_INT_ARRAY2},
+        {R"J({"rt4":[[[1.5],[2]]]})J", R"J({"rt4":[[[1.5],[2.0]]]})J", "rt4", OGF_TYPE_DOUBLE_ARRAY3},
+        {R"J({"rt5":["a",1]})J", R"J({"rt5":["a",1]})J", "rt5", OGF_TYPE_LIST},
+        {R"J({"rt6":["a","b"]})J", R"J({"rt6":["a","b"]})J", "rt6", OGF_TYPE_STRING_ARRAY},
+        {R"J({"rt7":[true,1]})J", R"J({"rt7":[true,1]})J", "rt7", OGF_TYPE_LIST},
+        {R"J({"rt8":"SYM('rt8-name')"})J", R"J({"rt8":"SYM('rt8-name')"})J", "rt8", OGF_TYPE_SYMBOL},
+        {R"J({"rt9":"SYM('')"})J", R"J({"rt9":""})J", "rt9", OGF_TYPE_STRING},
+        {R"J({"rt10":"INT64('1099511627776')"})J", R"J({"rt10":"INT64('1099511627776')"})J", "rt10", OGF_TYPE_INT64},
+        {R"J({"rt11":"INT64('5')"})J", R"J({"rt11":5})J", "rt11", OGF_TYPE_INT64},
+        {R"J({"rt12":"INT64('x')"})J", R"J({"rt12":"INT64('x')"})J", "rt12", OGF_TYPE_STRING},
+        {R"J({"rt13":"SYM('"})J", R"J({"rt13":"SYM('"})J", "rt13", OGF_TYPE_STRING},
+        {R"J({"rt14":4503599627370496})J", R"J({"rt14":"INT64('4503599627370496')"})J", "rt14", OGF_TYPE_INT64},
+        {R"J({"rt15":[1,5000000000]})J", R"J({"rt15":[1,5000000000]})J", "rt15", OGF_TYPE_INT64_ARRAY},
+        {R"J({"rt16":["INT64('5')","a"]})J", R"J({"rt16":[5,"a"]})J", "rt16", OGF_TYPE_LIST},
+        {R"J({"rt17":["a","INT64('5')"]})J", R"J({"rt17":["a","INT64('5')"]})J", "rt17", OGF_TYPE_STRING_ARRAY},
+        {R"J({"rt18":[[1,2],[3]]})J", R"J({"rt18":[[1,2],[3]]})J", "rt18", OGF_TYPE_LIST},
+        {R"J({"rt19":[]})J", R"J({"rt19":[]})J", "rt19", OGF_TYPE_LIST},
+        {R"J({"rt20":[null,{"rt20x":-2147483648}]})J", R"J({"rt20":[null,{"rt20x":-2147483648}]})J", "rt20", OGF_TYPE_LIST},
+        {R"J({"rt21":["SYM('a')","b"]})J", R"J({"rt21":["SYM('a')","b"]})J", "rt21", OGF_TYPE_STRING_ARRAY},
+        {R"J({"rt22":"caf\u00e9"})J", R"J({"rt22":"café"})J", "rt22", OGF_TYPE_STRING},
+        {R"J([1,2.5])J", R"J([1.0,2.5])J", nullptr, OGF_TYPE_DOUBLE_ARRAY},
+        {R"J([1,{"rt23":false}])J", R"J([1,{"rt23":false}])J", nullptr, OGF_TYPE_LIST},
+    };
+    for (const auto& row : rows) {
+        ogf_t* root = import(row.input);
+        ASSERT_NE(root, nullptr) << row.input;
+        const ogf_t* node = row.path ? ogf_hash_get(root, ogf_str2sym(row.path)) : root;
+        EXPECT_EQ(OGF_TYPE(node), row.type) << row.input;
+        EXPECT_EQ(exportText(root), row.output) << row.input;
+        ogf_unref(root);
+    }
+}
+
+TEST(OgfJson, SymbolsAndNumbersReadBackAsWritten)
+{
+    ogf_t* root = import(R"J({"sn-sym":"SYM('sn-name')","sn-true":true,"sn-mask":2251799813685248,"sn-i":-20})J");
+    ogf_sym_t sym = 0;
+    EXPECT_TRUE(ogf_hash_get_symbol(root, ogf_str2sym("sn-sym"), &sym));
+    EXPECT_EQ(sym, ogf_str2sym("sn-name"));
+    EXPECT_TRUE(ogf_hash_get_symbol(root, ogf_str2sym("sn-true"), &sym));
+    EXPECT_EQ(sym, OGF_SYM_TRUE);
+    int64_t mask = 0;
+    EXPECT_TRUE(ogf_hash_get_int64(root, ogf_str2sym("sn-mask"), &mask));
+    EXPECT_EQ(mask, INT64_C(1) << 51);
+    double number = 0;
+    EXPECT_TRUE(ogf_get_number(ogf_hash_get(root, ogf_str2sym("sn-i")), &number));
+    EXPECT_EQ(number, -20.0);
+    ogf_unref(root);
+}
+
+TEST(OgfJson, WriterRepairsWhatJsonCannotCarry)
+{
+    ogf_t* hash = ogf_new_hash();
+    ogf_hash_set(hash, ogf_str2sym("wr-nan"), ogf_new_double(NAN));
+    ogf_hash_set(hash, ogf_str2sym("wr-inf"), ogf_new_double(INFINITY));
+    ogf_hash_set(hash, ogf_str2sym("wr-latin1"), ogf_new_string("caf\xE9"));
+    ogf_hash_set(hash, ogf_str2sym("wr-upper"), ogf_new_symbol(OGF_SYM_FALSE_UPPER));
+    ogf_hash_set(hash, ogf_str2sym("wr-unnamed"), ogf_new_symbol(0x7FFFFFF1u));
+    ogf_hash_set(hash, ogf_str2sym("wr-i64"), ogf_new_int64(-5));
+    ogf_hash_set(hash, 0x7FFFFFF2u, ogf_new_none());
+    EXPECT_EQ(exportText(hash), R"J({"wr-nan":0.0,"wr-inf":0.0,"wr-latin1":"café","wr-upper":false,)J"
+                                R"J("wr-unnamed":"SYM('2147483633')","wr-i64":-5,"0x7ffffff2":null})J");
+    ogf_unref(hash);
+}
+
+TEST(OgfJson, WrapperAndRootName)
+{
+    ogf_t* root = import(R"J({"wrap":{"wr-a":1}})J", nullptr);
+    EXPECT_EQ(ogf_hash_count(root), 1);
+    EXPECT_EQ(exportText(root, nullptr), "{\n  \"ogf\": {\n    \"wr-a\": 1\n  }\n}");
+    ogf_unref(root);
+
+    const ogf_convert_options named = {OGF_CONVERT_ROOT_NAME, "wr-unit"};
+    root = import(R"J({"wrap":{"wr-b":2}})J", &named);
+    ogf_sym_t type = 0;
+    EXPECT_TRUE(ogf_hash_get_symbol(root, ogf_str2sym("type"), &type));
+    EXPECT_EQ(type, ogf_str2sym("wr-unit"));
+    const ogf_convert_options indentOnly = {OGF_CONVERT_INDENT, nullptr};
+    EXPECT_EQ(exportText(root, &indentOnly), "{\n  \"wr-unit\": {\n    \"type\": \"SYM('wr-unit')\",\n    \"wr-b\": 2\n  }\n}");
+    ogf_unref(root);
+
+    // Only a hash can be wrapped.
+    ogf_t* list = ogf_new_list();
+    EXPECT_EQ(exportText(list, nullptr), "<export failed>");
+    ogf_unref(list);
+}
+
+struct ImportError {
+    const char* name;
+    const char* text;
+    const ogf_convert_options* options;
+    int expected;
+};
+
+TEST(OgfJson, ImportErrorTable)
+{
+    const ImportError rows[] = {
+        {"two members without NO_ROOT", R"J({"a":1,"b":2})J", nullptr, -3},
+        {"no members without NO_ROOT", R"J({})J", nullptr, -3},
+        {"array without NO_ROOT", R"J([1])J", nullptr, -3},
+        {"top-level scalar", R"J("str")J", &kCompact, -2},
+        {"broken JSON", R"J({"a":)J", &kCompact, -2},
+        {"invalid UTF-8", "{\"a\":\"caf\xE9\"}", &kCompact, -2},
+        {"nesting beyond the parser's bound", nullptr, &kCompact, -2},
+    };
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    for (const auto& row : rows) {
+        ogf_t* root = nullptr;
+        const char* text = row.text ? row.text : deep.c_str();
+        EXPECT_EQ(ogf_json_import(text, nullptr, 0, &root, row.options), row.expected) << row.name;
+        EXPECT_EQ(root, nullptr) << row.name;
+    }
+    ogf_t* root = nullptr;
+    EXPECT_EQ(ogf_json_import("{}", nullptr, 0, nullptr, &kCompact), -1);
+    EXPECT_EQ(ogf_json_import(nullptr, nullptr, 0, &root, &kCompact), -1);
+    EXPECT_EQ(ogf_json_import(nullptr, "{}", 0, &root, &kCompact), -1);
+    EXPECT_EQ(ogf_json_import(nullptr, "{\"ie-b\":1}xx", 10, &root, &kCompact), 0);
+    EXPECT_EQ(ogf_hash_count(root), 1);
+    ogf_unref(root);
+
+    root = import(R"J({"":1,"ie-c":2})J");
+    EXPECT_EQ(ogf_hash_count(root), 1) << "the empty key is skipped";
+    ogf_unref(root);
+}
+
+TEST(OgfJson, ExportRefusals)
+{
+    ogf_t* cube = ogf_new_int_array3(1, 1, 1, nullptr);
+    EXPECT_EQ(exportText(cube), "<export failed>");
+    ogf_unref(cube);
+
+    ogf_t* root = ogf_new_hash();
+    ogf_t* at = root;
+    for (int i = 0; i < OGF_CONVERT_MAX_DEPTH + 10; ++i) {
+        ogf_t* child = ogf_new_hash();
+        ogf_hash_set(at, 1, child);
+        at = child;
+    }
+    EXPECT_EQ(exportText(root), "<export failed>");
+    char* dump = ogf_dump_text(root);
+    EXPECT_NE(std::string(dump).find("too deep"), std::string::npos);
+    std::free(dump);
+    ogf_unref(root);
+
+    EXPECT_EQ(ogf_json_export(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST(OgfJson, WideObjectConvertsBothWays)
+{
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i)
+        text += (i ? ",\"wide" : "\"wide") + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    ogf_t* root = import(text);
+    ASSERT_EQ(ogf_hash_count(root), 100000);
+    EXPECT_EQ(exportText(root), text);
+    ogf_unref(root);
+}
+
+TEST(OgfJson, DumpIsIndentedJsonAndNamesWhatJsonCannotHold)
+{
+    ogf_t* root = import(R"J({"dump-a":{"dump-b":[1,2]}})J");
+    ogf_hash_set(root, ogf_str2sym("dump-c"), ogf_new_int_array3(1, 1, 1, nullptr));
+    char* dump = ogf_dump_text(root);
+    EXPECT_STREQ(dump, "{\n  \"dump-a\": {\n    \"dump-b\": [\n      1,\n      2\n    ]\n  },\n"
+                       "  \"dump-c\": \"<ogf type 0x41>\"\n}");
+    std::free(dump);
+    ogf_unref(root);
+}
+
+} // namespace
