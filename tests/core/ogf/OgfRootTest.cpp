@@ -1,0 +1,240 @@
+#include "ogf/OgfRoot.h"
+#include "ogf/ogf_convert.h"
+#include "ogf/ogf_symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Sorvane::Communication::Persistance;
+
+namespace {
+
+OgfObject::Ptr fromJson(const std::string& text)
+{
+    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
+    _ogf_t* node = nullptr;
+    EXPECT_EQ(ogf_json_import(text.c_str(), nullptr, 0, &node, &options), 0) << text;
+    OgfObject::Ptr object = new OgfObject(node, true);
+    ogf_unref(node); // the handle holds the only reference now
+    return object;
+}
+
+std::string toJson(const _ogf_t* node)
+{
+    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
+    char* text = nullptr;
+    size_t length = 0;
+    if (ogf_json_export(node, nullptr, &text, &length, &options) != 0)
+        return "<export failed>";
+    std::string out(text, length);
+    free(text);
+    return out;
+}
+
+struct Publication {
+    int id;
+    _ogf_t* node;
+    std::string json;
+};
+
+class RecordingNotifyer : public IPublishNotifyer {
+public:
+    void onPublication(int publicationId, Poco::AutoPtr<OgfObject> node) override
+    {
+        received.push_back({publicationId, node->node(), toJson(node->node())});
+        if (publicationId == throwFor)
+            throw std::runtime_error("handler failed");
+    }
+    std::vector<Publication> received;
+    int throwFor = 0;
+};
+
+class OgfRootTest : public ::testing::Test {
+protected:
+    RecordingNotifyer notifyer;
+    OgfRoot::Ptr root = new OgfRoot(&notifyer);
+
+    bool publish(const std::string& path, const std::string& json)
+    {
+        return root->mergePublication(*fromJson(json), path);
+    }
+    std::vector<Publication> take()
+    {
+        auto out = std::move(notifyer.received);
+        notifyer.received.clear();
+        return out;
+    }
+};
+
+TEST_F(OgfRootTest, RegistrationGivesIdsInOrderOnce)
+{
+    EXPECT_EQ(root->registerPublication("/io/audio_status"), 1);
+    EXPECT_EQ(root->registerPublication("/io/audio_status"), -1);
+    EXPECT_EQ(root->registerPublication("/x"), 2);
+    EXPECT_EQ(root->registerPublication("/io"), 3) << "an intermediate node can be registered too";
+    EXPECT_EQ(root->registerPublication("/a[x]"), -1);
+    EXPECT_EQ(root->registerPublication("/caf\xE9"), -1);
+}
+
+TEST_F(OgfRootTest, RegisteredHashIsReportedOnceAndNotWhenUnchanged)
+{
+    const int id = root->registerPublication("/io/audio_status");
+    ASSERT_TRUE(publish("/io/audio_status", R"J({"master":true})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+    EXPECT_EQ(got[0].node, root->child("/io/audio_status")->node());
+    EXPECT_EQ(got[0].json, R"J({"master":true})J");
+    EXPECT_TRUE(root->getBool("/io/audio_status/master", false));
+
+    ASSERT_TRUE(publish("/io/audio_status", R"J({"master":true})J"));
+    EXPECT_TRUE(take().empty());
+}
+
+// A scalar change below a registered node has no meta node of its own: the registered ancestor is
+// reported.
+TEST_F(OgfRootTest, ScalarChangeBelowARegisteredNodeIsReported)
+{
+    const int id = root->registerPublication("/vantorix/preset/current");
+    ASSERT_TRUE(publish("/vantorix/preset/current", R"J({"id":1,"name":"A"})J"));
+    take();
+    ASSERT_TRUE(publish("/vantorix/preset/current", R"J({"id":2})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+    EXPECT_EQ(root->getInt("/vantorix/preset/current/id", 0), 2);
+    EXPECT_EQ(root->getString("/vantorix/preset/current/name", ""), "A") << "keys the publication lacks stay";
+
+    ASSERT_TRUE(publish("/vantorix", R"J({"preset":{"current":{"id":3}}})J"));
+    got = take();
+    ASSERT_EQ(got.size(), 1u) << "a publication above the registered node";
+    EXPECT_EQ(got[0].id, id);
+}
+
+TEST_F(OgfRootTest, NewKeyIsReportedToTheRegisteredChild)
+{
+    const int id = root->registerPublication("/p/b");
+    ASSERT_TRUE(publish("/p", R"J({"b":{"v":1}})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+    EXPECT_EQ(got[0].json, R"J({"v":1})J");
+}
+
+TEST_F(OgfRootTest, DeepestRegisteredNodesAreReportedFirst)
+{
+    const int outer = root->registerPublication("/d");
+    const int inner = root->registerPublication("/d/e");
+    ASSERT_TRUE(publish("/d", R"J({"e":{"v":1},"f":2})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id, inner);
+    EXPECT_EQ(got[1].id, outer);
+}
+
+TEST_F(OgfRootTest, ValueOfAnotherTypeReplacesTheNode)
+{
+    const int id = root->registerPublication("/r");
+    const int below = root->registerPublication("/r/s");
+    ASSERT_TRUE(publish("/r", R"J({"s":{"t":1}})J"));
+    take();
+    ASSERT_TRUE(publish("/r", R"J([5,6])J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u) << "/r/s has no data node any more";
+    EXPECT_EQ(got[0].id, id);
+    EXPECT_EQ(got[0].json, "[5,6]");
+    (void)below;
+}
+
+TEST_F(OgfRootTest, ListElementIsReplacedNotShifted)
+{
+    ASSERT_TRUE(publish("/l", R"J({"items":[{"a":1},{"a":2},{"a":3}]})J"));
+    const int id = root->registerPublication("/l/items");
+    ASSERT_TRUE(publish("/l/items[1]", R"J([9])J"));
+    EXPECT_EQ(toJson(root->child("/l/items")->node()), R"J([{"a":1},[9],{"a":3}])J");
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+}
+
+TEST_F(OgfRootTest, ScalarPublicationReplacesADifferentScalar)
+{
+    const int id = root->registerPublication("/v");
+    ASSERT_TRUE(publish("/v", R"J({"level":1})J"));
+    take();
+    OgfObject::Ptr two = new OgfObject(2);
+    ASSERT_TRUE(root->mergePublication(*two, "/v/level"));
+    EXPECT_EQ(root->getInt("/v/level", 0), 2);
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+    ASSERT_TRUE(root->mergePublication(*two, "/v/level"));
+    EXPECT_TRUE(take().empty());
+}
+
+// Peer paths that cannot be placed are refused and leave the mirror as it was.
+TEST_F(OgfRootTest, ImpossiblePublicationsAreRefusedAndChangeNothing)
+{
+    root->registerPublication("/s");
+    ASSERT_TRUE(publish("/s", R"J({"scalar":1})J"));
+    take();
+    const std::string before = toJson(root->node());
+    const char* paths[] = {"/s/scalar/below", "/s[0]", "/a[0xFFFFFFFF]", "/a[x]", "/caf\xE9"};
+    for (const char* path : paths) {
+        EXPECT_FALSE(publish(path, R"J({"v":1})J")) << path;
+        EXPECT_EQ(toJson(root->node()), before) << path;
+    }
+    EXPECT_FALSE(publish("/", R"J([1])J")) << "the root stays a hash";
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(OgfRootTest, ThrowingHandlerDoesNotStopTheOthers)
+{
+    const int first = root->registerPublication("/h/one");
+    const int second = root->registerPublication("/h/two");
+    notifyer.throwFor = first;
+    ASSERT_TRUE(publish("/h", R"J({"one":{"v":1},"two":{"v":2}})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id + got[1].id, first + second);
+}
+
+TEST_F(OgfRootTest, ClearEmptiesTheDataAndKeepsRegistrations)
+{
+    const int id = root->registerPublication("/c");
+    ASSERT_TRUE(publish("/c", R"J({"v":1})J"));
+    take();
+    EXPECT_TRUE(root->clear());
+    EXPECT_EQ(toJson(root->node()), "{}");
+    EXPECT_EQ(root->registerPublication("/c"), -1);
+    ASSERT_TRUE(publish("/c", R"J({"v":1})J"));
+    auto got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, id);
+}
+
+TEST_F(OgfRootTest, DeepPublicationMergesWithoutRecursion)
+{
+    // Deeper than the JSON parser allows, built by hand as a received value would be merged.
+    root->registerPublication("/deep");
+    _ogf_t* top = ogf_new_hash();
+    _ogf_t* at = top;
+    for (int i = 0; i < 10000; ++i) {
+        _ogf_t* child = ogf_new_hash();
+        ogf_hash_set(at, ogf_str2sym("n"), child);
+        at = child;
+    }
+    ogf_hash_set_int(at, ogf_str2sym("leaf"), 1);
+    OgfObject::Ptr value = new OgfObject(top, true);
+    ogf_unref(top);
+    ASSERT_TRUE(root->mergePublication(*value, "/deep"));
+    EXPECT_EQ(take().size(), 1u);
+    ogf_hash_set_int(at, ogf_str2sym("leaf"), 2); // shared with the mirror: no change seen by a re-merge
+    ASSERT_TRUE(root->mergePublication(*value, "/deep"));
+    EXPECT_TRUE(take().empty());
+}
+
+} // namespace
