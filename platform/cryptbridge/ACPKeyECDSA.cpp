@@ -63,13 +63,14 @@ std::optional<ACData> ACPKeyECDSA::sign(std::span<const std::uint8_t> data, ACEr
         failWithMessage(error, "Missing Private Key");
         return std::nullopt;
     }
+    // The largest DER signature of the key, so that one signing call suffices.
+    const int maxSize = EVP_PKEY_get_size(privateKey());
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    std::size_t length = 0;
-    bool ok = ctx != nullptr
+    std::size_t length = maxSize > 0 ? static_cast<std::size_t>(maxSize) : 0;
+    ACData signature(length);
+    bool ok = ctx != nullptr && length > 0
               && EVP_DigestSignInit_ex(ctx, nullptr, "SHA256", nullptr, nullptr, privateKey(), nullptr) == 1
-              && EVP_DigestSign(ctx, nullptr, &length, data.data(), data.size()) == 1;
-    ACData signature(ok ? length : 0);
-    ok = ok && EVP_DigestSign(ctx, signature.data(), &length, data.data(), data.size()) == 1;
+              && EVP_DigestSign(ctx, signature.data(), &length, data.data(), data.size()) == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok) {
         failWithOpenSSL(error, "Signing failed");

@@ -288,3 +288,24 @@ TEST(AESTransformTest, PublishedCbcVectors)
 }
 
 } // namespace
+
+namespace {
+
+// A reused output keeps its block, but nothing of the earlier, longer result stays past the new size.
+TEST(AESTransformTest, ReusedOutputKeepsNoOldBytes)
+{
+    const AESKey key = keyOf(Key256);
+    for (std::int32_t kind : {AESTransform::GCM, AESTransform::CBC}) {
+        SCOPED_TRACE(kind);
+        MixedBuffer<256> longSeal, shortSeal, out;
+        AESTransform(kind).encrypt(Bytes(5000, 0x77), longSeal, key, Aad);
+        AESTransform(kind).encrypt(Bytes(10, 0x55), shortSeal, key, Aad);
+        AESTransform(kind).decrypt(longSeal.span(), out, key, Aad);
+        AESTransform(kind).decrypt(shortSeal.span(), out, key, Aad);
+        ASSERT_EQ(bytesOf(out), Bytes(10, 0x55));
+        const Bytes tail(out.data() + out.size(), out.data() + out.capacity());
+        EXPECT_EQ(tail, Bytes(tail.size(), 0));
+    }
+}
+
+} // namespace

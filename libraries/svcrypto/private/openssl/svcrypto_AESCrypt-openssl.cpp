@@ -67,6 +67,16 @@ struct OutputGuard {
     }
 };
 
+// Gives the output n bytes for a new result. A block already large enough is kept: what it held is overwritten
+// by the result or wiped by the final resize, so a buffer reused for large messages is not wiped, freed and
+// allocated again each time.
+void takeOver(MixedBuffer<256>& out, std::size_t n)
+{
+    if (out.capacity() < n)
+        out.clear();
+    out.resize(n);
+}
+
 template <std::size_t Bits>
 AESKeyImpl* makeKey(ByteRange bytes)
 {
@@ -191,8 +201,7 @@ void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AES
         SVCORE_THROW(CryptoException, "Unsupported AES mode");
 
     OutputGuard guard{out};
-    out.clear();
-    out.resize(encryptedCapacity(kind_, plaintext.size()));
+    takeOver(out, encryptedCapacity(kind_, plaintext.size()));
 
     LocalHeader header;
     std::uint8_t* h = header.bytes.data();
@@ -228,9 +237,8 @@ void AESTransform::decrypt(ByteRange cipherData, MixedBuffer<256>& out, const AE
         SVCORE_THROW(CryptoException, "Unsupported AES mode");
 
     OutputGuard guard{out};
-    out.clear();
     const ByteRange body = cipherData.subspan(HeaderSize);
-    out.resize(body.size());
+    takeOver(out, body.size());
 
     LocalHeader header;
     const std::uint8_t* h = header.bytes.data();
