@@ -43,14 +43,18 @@ function(sorvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# sorvane_test(NAME SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...])
-# A GoogleTest binary; each test case becomes a ctest test.
+# sorvane_test(NAME SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [PROPERTIES ...])
+# A GoogleTest binary; each test case becomes a ctest test. Outside the test build it defines nothing, so a folder's
+# further settings of the test go through these arguments rather than through calls on the target.
 function(sorvane_test name)
   if(NOT SORVANE_TESTS OR SORVANE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_INCLUDES)
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
