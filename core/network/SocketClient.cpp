@@ -225,8 +225,11 @@ void SocketClient::disconnect()
 
 void SocketClient::joinThread()
 {
+    // The reactor thread may release while another thread joins it: it must not wait for that joiner's lock.
+    if (onReactorThread())
+        return;
     std::lock_guard<std::mutex> guard(_joinMutex);
-    if (!_threadStarted || _threadJoined || onReactorThread())
+    if (!_threadStarted || _threadJoined)
         return;
     _reactor.stop();
     _wakeUp.wake();
