@@ -1,0 +1,202 @@
+#include "network/DatagramSocketAudioMetersClient.h"
+
+#include "MeterUnit.h"
+#include "network/NotificationPosting.h"
+#include "service/Logger.h"
+
+#include <Poco/NObserver.h>
+#include <Poco/Net/DatagramSocket.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Sorvane::Communication::AudioMeters;
+using Sorvane::Notification::AudioMetersNotification;
+using Sorvane::Testing::MeterUnit;
+
+namespace {
+
+constexpr const char* kUnit = "127.0.0.181";
+constexpr const char* kStranger = "127.0.0.182";
+constexpr const char* kSwitchOn = "POST /rest/monitoring/meters/ application/json 19 {\"b_enabled\": true}";
+constexpr const char* kSwitchOff = "POST /rest/monitoring/meters/ application/json 20 {\"b_enabled\": false}";
+
+std::mutex logMutex;
+std::vector<std::string> logLines;
+
+void captureSink(int, const char* text)
+{
+    std::lock_guard lock(logMutex);
+    logLines.emplace_back(text);
+}
+
+int countLogged(const std::string& line)
+{
+    std::lock_guard lock(logMutex);
+    int count = 0;
+    for (const auto& seen : logLines)
+        count += seen == line;
+    return count;
+}
+
+// A datagram with one channel per id given, of the kind that mode false takes unless flags say otherwise.
+std::vector<std::uint8_t> meters(std::vector<std::uint8_t> ids, std::uint16_t flags = 0x0011)
+{
+    const std::size_t size = 40 + 8 * ids.size();
+    std::vector<std::uint8_t> data(size, 0);
+    data[0] = 0x72;
+    data[1] = 0xF8;
+    data[2] = 0x1F;
+    data[4] = static_cast<std::uint8_t>(size);
+    data[10] = static_cast<std::uint8_t>(flags >> 8);
+    data[11] = static_cast<std::uint8_t>(flags);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        data[40 + 8 * i] = ids[i];
+        data[41 + 8 * i] = 0xFE;
+    }
+    return data;
+}
+
+bool portIsFree(int port)
+{
+    try {
+        Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress(Poco::Net::IPAddress(), port), false);
+        return true;
+    } catch (const Poco::Exception&) {
+        return false;
+    }
+}
+
+class DatagramSocketAudioMetersClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard lock(logMutex);
+            logLines.clear();
+        }
+        Sorvane::setLogSink(captureSink);
+        Sorvane::setLogMaskForTesting(0xFF);
+        Sorvane::Notification::addNotificationObserver(observer);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        Sorvane::Notification::removeNotificationObserver(observer);
+        Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
+        Sorvane::setLogSink(nullptr);
+    }
+
+    void onMeters(const Poco::AutoPtr<AudioMetersNotification>& n)
+    {
+        std::lock_guard lock(mutex);
+        std::string ids;
+        for (const auto& channel : n->channels())
+            ids += std::to_string(channel.channelId) + ",";
+        received.push_back(ids);
+        arrived.notify_all();
+    }
+
+    // Waits for the next notification's channel ids ("1,2,"), or "none" after a while.
+    std::string next(std::chrono::milliseconds wait = std::chrono::seconds(5))
+    {
+        std::unique_lock lock(mutex);
+        if (!arrived.wait_for(lock, wait, [&] { return taken < received.size(); }))
+            return "none";
+        return received[taken++];
+    }
+
+    MeterUnit unit{kUnit};
+    std::unique_ptr<DatagramSocketAudioMetersClient> client = std::make_unique<DatagramSocketAudioMetersClient>();
+    Poco::NObserver<DatagramSocketAudioMetersClientTest, AudioMetersNotification> observer{
+        *this, &DatagramSocketAudioMetersClientTest::onMeters};
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::string> received;
+    std::size_t taken = 0;
+};
+
+TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
+{
+    ASSERT_TRUE(client->connect(kUnit, 48000));
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(unit.requests(), std::vector<std::string>{kSwitchOn});
+    EXPECT_EQ(countLogged(
+                  "[network/meters] LiveMeters datagram socket request UDP meters on address http://127.0.0.181:80"),
+              1);
+
+    MeterUnit::send(meters({1, 2, 3}), kUnit);
+    EXPECT_EQ(next(), "1,2,3,");
+    MeterUnit::send(meters({}), kUnit);
+    EXPECT_EQ(next(), "");
+    EXPECT_EQ(countLogged("[sorvane/notification] AudioMetersNotification"), 0); // posted quietly
+
+    client->disconnect();
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(unit.requests(), (std::vector<std::string>{kSwitchOn, kSwitchOff}));
+    EXPECT_TRUE(portIsFree(48000));
+    client->disconnect(); // not connected: nothing more is sent
+    EXPECT_EQ(unit.requests().size(), 2u);
+}
+
+TEST_F(DatagramSocketAudioMetersClientTest, DropsStrangersShortAndMalformedDatagramsAndGoesOn)
+{
+    ASSERT_TRUE(client->connect(kUnit, 48000));
+    for (int i = 0; i < 3; ++i)
+        MeterUnit::send(meters({9}), kStranger);
+    MeterUnit::send({}, kUnit);                     // empty
+    MeterUnit::send({0x72, 0xF8, 0x1F}, kUnit);     // too short
+    MeterUnit::send(meters({8}, 0x0001), kUnit);    // the other kind
+    auto lying = meters({7});
+    lying[4] = 49;
+    MeterUnit::send(lying, kUnit);
+    MeterUnit::send(meters({5}), kUnit);
+    EXPECT_EQ(next(), "5,");
+    EXPECT_EQ(next(std::chrono::milliseconds(200)), "none");
+    // One warning for the burst, however many datagrams it held; malformed ones from the unit say nothing.
+    EXPECT_EQ(countLogged("LiveMeters DatagramSocket client: Wrong incoming packet !"), 1);
+}
+
+TEST_F(DatagramSocketAudioMetersClientTest, ModeSelectsTheKindOfDatagram)
+{
+    client->setMode(true);
+    ASSERT_TRUE(client->connect(kUnit, 48000));
+    MeterUnit::send(meters({1}), kUnit);
+    MeterUnit::send(meters({2}, 0x0001), kUnit);
+    EXPECT_EQ(next(), "2,");
+    client->setMode(false);
+    MeterUnit::send(meters({3}, 0x0001), kUnit);
+    MeterUnit::send(meters({4}), kUnit);
+    EXPECT_EQ(next(), "4,");
+}
+
+TEST_F(DatagramSocketAudioMetersClientTest, FailedSwitchRequestLeavesNothingOpen)
+{
+    unit.setStatus(Poco::Net::HTTPResponse::HTTP_INTERNAL_SERVER_ERROR);
+    EXPECT_FALSE(client->connect(kUnit, 48000));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_TRUE(portIsFree(48000));
+    EXPECT_EQ(countLogged("[network/meters] LiveMeters datagram socket request answered HTTP 500 Internal Server Error"),
+              1);
+
+    // Nobody listens on the stranger's port 80.
+    EXPECT_FALSE(client->connect(kStranger, 48000));
+    EXPECT_TRUE(portIsFree(48000));
+
+    unit.setStatus(Poco::Net::HTTPResponse::HTTP_OK);
+    EXPECT_TRUE(client->connect(kUnit, 48000));
+}
+
+TEST_F(DatagramSocketAudioMetersClientTest, BusyPortFailsBeforeAskingTheUnit)
+{
+    Poco::Net::DatagramSocket holder(Poco::Net::SocketAddress(Poco::Net::IPAddress(), 48000), false);
+    EXPECT_FALSE(client->connect(kUnit, 48000));
+    EXPECT_TRUE(unit.requests().empty());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/HTTPRequestHandler.h>
+#include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/StreamCopier.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Sorvane::Testing {
+
+// The meter side of a unit: its HTTP interface on address:80, which records every request as
+// "<method> <uri> <content type> <content length> <body>" and answers with a settable status, and a UDP sender
+// from any loopback address.
+class MeterUnit {
+public:
+    explicit MeterUnit(const std::string& address)
+        : _socket(Poco::Net::SocketAddress(address, 80), true),
+          _server(new Factory(*this), _socket, new Poco::Net::HTTPServerParams)
+    {
+        _server.start();
+    }
+    ~MeterUnit() { _server.stopAll(true); }
+    MeterUnit(const MeterUnit&) = delete;
+    MeterUnit& operator=(const MeterUnit&) = delete;
+
+    void setStatus(Poco::Net::HTTPResponse::HTTPStatus status) { _status = status; }
+
+    std::vector<std::string> requests()
+    {
+        std::lock_guard lock(_mutex);
+        return _requests;
+    }
+
+    // Sends one datagram from address (any free port) to the local meter port.
+    static void send(const std::vector<std::uint8_t>& data, const std::string& from, int port = 48000)
+    {
+        Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress(from, 0), false);
+        socket.sendTo(data.data(), static_cast<int>(data.size()), Poco::Net::SocketAddress("127.0.0.1", port));
+    }
+
+private:
+    class Handler : public Poco::Net::HTTPRequestHandler {
+    public:
+        explicit Handler(MeterUnit& owner) : _owner(owner) {}
+        void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+        {
+            std::string body;
+            Poco::StreamCopier::copyToString(request.stream(), body);
+            {
+                std::lock_guard lock(_owner._mutex);
+                _owner._requests.push_back(request.getMethod() + " " + request.getURI() + " " +
+                                           request.getContentType() + " " +
+                                           std::to_string(request.getContentLength()) + " " + body);
+            }
+            response.setStatusAndReason(_owner._status);
+            response.setContentLength(0);
+            response.send();
+        }
+
+    private:
+        MeterUnit& _owner;
+    };
+    class Factory : public Poco::Net::HTTPRequestHandlerFactory {
+    public:
+        explicit Factory(MeterUnit& owner) : _owner(owner) {}
+        Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
+        {
+            return new Handler(_owner);
+        }
+
+    private:
+        MeterUnit& _owner;
+    };
+
+    std::mutex _mutex;
+    std::vector<std::string> _requests;
+    std::atomic<Poco::Net::HTTPResponse::HTTPStatus> _status{Poco::Net::HTTPResponse::HTTP_OK};
+    Poco::Net::ServerSocket _socket;
+    Poco::Net::HTTPServer _server;
+};
+
+} // namespace Sorvane::Testing
