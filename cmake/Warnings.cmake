@@ -9,6 +9,7 @@ if(SORVANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SORVANE_FUZZ needs clang (libFuzzer)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 leaves sized deallocation off by default; the shared text blocks free with their size.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fsized-deallocation)
   add_link_options(-fsanitize=address,undefined)
 endif()
