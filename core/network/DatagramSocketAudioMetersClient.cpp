@@ -14,15 +14,12 @@
 #include <Poco/Timespan.h>
 
 #include <algorithm>
-#include <exception>
 
 namespace Sorvane::Communication::AudioMeters {
 
 namespace {
 
 const Poco::Timespan kRequestTimeout(3, 0);
-// How long the receive thread waits before it looks at the stop flag again.
-const Poco::Timespan kPollInterval(0, 100000);
 // Anyone can send to the port: one warning per interval, not one per datagram.
 constexpr std::chrono::seconds kWarningInterval(1);
 
@@ -45,7 +42,7 @@ DatagramSocketAudioMetersClient::DatagramSocketAudioMetersClient() = default;
 
 DatagramSocketAudioMetersClient::~DatagramSocketAudioMetersClient()
 {
-    stopReceiving();
+    haltReactor();
 }
 
 bool DatagramSocketAudioMetersClient::sendMetersRequest(const std::string& host, bool enabled)
@@ -82,83 +79,41 @@ bool DatagramSocketAudioMetersClient::sendMetersRequest(const std::string& host,
 
 bool DatagramSocketAudioMetersClient::connect(const std::string& host, int port)
 {
-    std::lock_guard lock(_mutex);
-    if (_connected)
+    if (isConnected())
         return true;
     try {
         // Resolved once: the sender of every datagram is compared with these, and a name never equals one.
         _unitAddresses = resolve(host);
-        if (_unitAddresses.empty()) {
-            logLine(LogError, "[network/meters] No IPv4 address for host %s", host.c_str());
-            return false;
-        }
-        // Bound before the unit is asked, so that neither its first datagrams nor a busy port are lost silently.
-        _socket = std::make_unique<Poco::Net::DatagramSocket>(
-            Poco::Net::SocketAddress(Poco::Net::IPAddress(), static_cast<Poco::UInt16>(port)), false);
     } catch (const Poco::Exception& e) {
         logLine(LogError, "[network/meters] %s", e.displayText().c_str());
-        _socket.reset();
         return false;
     }
-    if (!sendMetersRequest(host, true)) {
-        _socket.reset();
+    if (_unitAddresses.empty()) {
+        logLine(LogError, "[network/meters] No IPv4 address for host %s", host.c_str());
         return false;
     }
-    _host = host;
-    _stopping = false;
+    if (!sendMetersRequest(host, true))
+        return false;
     _warned = false;
-    _thread = std::thread(&DatagramSocketAudioMetersClient::receiveLoop, this);
-    _connected = true;
-    return true;
+    if (DatagramSocketClient::connect(host, port))
+        return true;
+    // The unit would go on sending to a port we do not hold.
+    sendMetersRequest(host, false);
+    return false;
 }
 
 void DatagramSocketAudioMetersClient::disconnect()
 {
-    std::string host;
-    {
-        std::lock_guard lock(_mutex);
-        if (!_connected)
-            return;
-        host = _host;
-    }
-    stopReceiving();
-    sendMetersRequest(host, false);
+    if (isConnected())
+        sendMetersRequest(host(), false);
+    DatagramSocketClient::disconnect();
 }
 
-bool DatagramSocketAudioMetersClient::isConnected() const
-{
-    std::lock_guard lock(_mutex);
-    return _connected;
-}
-
-void DatagramSocketAudioMetersClient::stopReceiving()
-{
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-    if (_thread.joinable())
-        _thread.join();
-    _socket.reset();
-    _connected = false;
-}
-
-void DatagramSocketAudioMetersClient::receiveLoop()
-{
-    while (!_stopping) {
-        try {
-            if (_socket->poll(kPollInterval, Poco::Net::Socket::SELECT_READ))
-                receiveOne();
-        } catch (const std::exception& e) {
-            // A socket error ends nothing: the next datagram may be good.
-            logLine(LogError, "[network/meters] %s", e.what());
-        }
-    }
-}
-
-void DatagramSocketAudioMetersClient::receiveOne()
+void DatagramSocketAudioMetersClient::onReadable()
 {
     std::uint8_t buffer[kMeterDatagramCapacity];
     Poco::Net::SocketAddress sender;
-    const int received = _socket->receiveFrom(buffer, sizeof buffer, sender);
+    const int received = datagramSocket().receiveFrom(buffer, sizeof buffer, sender);
     // An empty datagram is just a short one: it is dropped like any other, and receiving goes on.
     if (received < 8 || !fromUnit(sender.host())) {
         warnWrongPacket();

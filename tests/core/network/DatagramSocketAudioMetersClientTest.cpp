@@ -4,6 +4,7 @@
 #include "network/NotificationPosting.h"
 #include "service/Logger.h"
 
+#include <Poco/Delegate.h>
 #include <Poco/NObserver.h>
 #include <Poco/Net/DatagramSocket.h>
 
@@ -83,6 +84,7 @@ protected:
         Sorvane::setLogSink(captureSink);
         Sorvane::setLogMaskForTesting(0xFF);
         Sorvane::Notification::addNotificationObserver(observer);
+        client->socketEvent += Poco::delegate(this, &DatagramSocketAudioMetersClientTest::onSocket);
     }
     void TearDown() override
     {
@@ -102,6 +104,20 @@ protected:
         arrived.notify_all();
     }
 
+    void onSocket(const void*, const DatagramSocketAudioMetersClient::SocketClientArgs& args)
+    {
+        std::lock_guard lock(mutex);
+        // Time-outs (1) come whenever no datagram arrived for a while.
+        if (args.status != 1)
+            statuses.push_back(args.status);
+    }
+
+    std::vector<int> seenStatuses()
+    {
+        std::lock_guard lock(mutex);
+        return statuses;
+    }
+
     // Waits for the next notification's channel ids ("1,2,"), or "none" after a while.
     std::string next(std::chrono::milliseconds wait = std::chrono::seconds(5))
     {
@@ -119,6 +135,7 @@ protected:
     std::condition_variable arrived;
     std::vector<std::string> received;
     std::size_t taken = 0;
+    std::vector<int> statuses;
 };
 
 TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
@@ -140,8 +157,10 @@ TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
     EXPECT_FALSE(client->isConnected());
     EXPECT_EQ(unit.requests(), (std::vector<std::string>{kSwitchOn, kSwitchOff}));
     EXPECT_TRUE(portIsFree(48000));
+    EXPECT_EQ(seenStatuses(), (std::vector<int>{0, 100, 200}));
     client->disconnect(); // not connected: nothing more is sent
     EXPECT_EQ(unit.requests().size(), 2u);
+    EXPECT_EQ(seenStatuses(), (std::vector<int>{0, 100, 200, 104}));
 }
 
 TEST_F(DatagramSocketAudioMetersClientTest, DropsStrangersShortAndMalformedDatagramsAndGoesOn)
@@ -188,15 +207,19 @@ TEST_F(DatagramSocketAudioMetersClientTest, FailedSwitchRequestLeavesNothingOpen
     EXPECT_FALSE(client->connect(kStranger, 48000));
     EXPECT_TRUE(portIsFree(48000));
 
+    EXPECT_TRUE(seenStatuses().empty()); // no socket was ever opened
+
     unit.setStatus(Poco::Net::HTTPResponse::HTTP_OK);
     EXPECT_TRUE(client->connect(kUnit, 48000));
 }
 
-TEST_F(DatagramSocketAudioMetersClientTest, BusyPortFailsBeforeAskingTheUnit)
+TEST_F(DatagramSocketAudioMetersClientTest, BusyPortFailsAndSwitchesTheMetersOffAgain)
 {
     Poco::Net::DatagramSocket holder(Poco::Net::SocketAddress(Poco::Net::IPAddress(), 48000), false);
     EXPECT_FALSE(client->connect(kUnit, 48000));
-    EXPECT_TRUE(unit.requests().empty());
+    // The unit was asked to send, and then not to.
+    EXPECT_EQ(unit.requests(), (std::vector<std::string>{kSwitchOn, kSwitchOff}));
+    EXPECT_EQ(seenStatuses(), (std::vector<int>{102, 200}));
 }
 
 } // namespace
