@@ -12,6 +12,9 @@ namespace Sorvane::Communication::Network {
 
 namespace {
 
+// Far beyond any real release ("4294967295.4294967295.4294967295.4294967295rc4294967295+" is 56).
+constexpr std::size_t kMaxTextLength = 64;
+
 const std::regex& versionPattern()
 {
     // A fourth dotted number is accepted and ignored; the release-candidate and plus suffixes are optional.
@@ -36,6 +39,11 @@ bool Version::parse(const std::string& text)
 {
     if (text.empty())
         return false;
+    // The matcher recurses once per character: a long text from a peer would exhaust the stack.
+    if (text.size() > kMaxTextLength) {
+        logLine(LogWarning, "[network/machine] Release text of %zu characters refused", text.size());
+        return false;
+    }
     std::smatch match;
     if (!std::regex_match(text, match, versionPattern()))
         return false;

@@ -42,10 +42,11 @@ TEST(VersionTest, ParsesAndPrintsBack)
 
 TEST(VersionTest, RejectsMalformedTextAndKeepsTheRecord)
 {
-    for (const char* text : {"", "3.2", "3", "a.b.c", "3.2.1-beta", " 3.2.1", "3.2.1rc", "99999999999.0.0"}) {
+    const std::string huge = "3.2.1" + std::string(200000, '1');
+    for (const std::string text : {"", "3.2", "3", "a.b.c", "3.2.1-beta", " 3.2.1", "3.2.1rc", "99999999999.0.0", huge.c_str()}) {
         Version v = parsed("1.2.3");
-        EXPECT_FALSE(v.parse(text)) << text;
-        EXPECT_EQ(v.toString(), "1.2.3") << text;
+        EXPECT_FALSE(v.parse(text)) << text.substr(0, 40);
+        EXPECT_EQ(v.toString(), "1.2.3") << text.substr(0, 40);
     }
 }
 
