@@ -1,0 +1,417 @@
+// The service proxy's side of the core's messages: decoding into records and applying them, connection
+// statuses and update progress. Main thread only.
+
+#include "bridge/SorvaneServiceProxy.h"
+
+#include "bridge/ICoreBridge.h"
+
+#include "model/Prefs.h"
+
+#include "foundation/JsonReader.h"
+#include "foundation/Strings.h"
+
+#include <glib.h>
+
+#include <charconv>
+#include <cstdio>
+
+namespace Sorvane::App {
+
+namespace {
+
+void logWarning(const std::string& text)
+{
+    g_warning("[ui/service] %s", text.c_str());
+}
+
+std::string excerpt(const std::string& text)
+{
+    constexpr std::size_t limit = 200;
+    return text.size() <= limit ? text : Platform::Json::repairUtf8(text.substr(0, limit)) + "...";
+}
+
+// A text that is a whole decimal integer, else -1 (which no unit has).
+std::int64_t decimalOrNone(const std::string& text)
+{
+    std::int64_t value = -1;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end)
+        return -1;
+    return value;
+}
+
+std::string percent(double fraction)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", fraction * 100.0);
+    return text;
+}
+
+} // namespace
+
+void SorvaneServiceProxy::handleServiceMessage(const std::string& text)
+{
+    if (text.empty())
+        return;
+    auto parsed = parseMessage(text);
+    if (!parsed) {
+        logWarning("Service message is not JSON, dropped: " + excerpt(text));
+        return;
+    }
+    if (parsed->is_array()) {
+        takeMachineList(*parsed);
+        return;
+    }
+    if (dispatch(*parsed))
+        objectWillChange.send();
+}
+
+void SorvaneServiceProxy::takeMachineList(const nlohmann::json& list)
+{
+    // One damaged entry must not cost the user the other units: it alone is left out.
+    std::vector<MachinePtr> machines;
+    for (const auto& entry : list) {
+        if (MachinePtr machine = Machine::fromJson(entry))
+            machines.push_back(std::move(machine));
+        else
+            logWarning("Unit list entry dropped, it lacks a required field: " + excerpt(entry.dump()));
+    }
+    tempMachines_ = std::move(machines);
+    dirtyList_ = true;
+}
+
+bool SorvaneServiceProxy::dispatch(const nlohmann::json& json)
+{
+    if (auto r = JsonErrorValue::fromJson(json); r && r->key == "dnssdError") {
+        message_.set("Failed to browse network: Bonjour service not running. Please check your Bonjour "
+                     "installation and service settings.");
+        return true;
+    }
+    if (auto r = JsonConnexionValue::fromJson(json); r && r->key == "socket") {
+        handleSocketStatus(r->socketUUID, r->status, r->error, r->connectMode);
+        return true;
+    }
+    if (auto r = JsonMonitoringValue::fromJson(json); r && r->key == "initialization") {
+        if (MachinePtr m = machineWithSocketUUID(r->socketUUID)) {
+            m->advancedMonitoring.set(r->advancedMonitoringEnabled);
+            m->srpid = r->srpid;
+            m->version = r->version;
+            if (auto model = Machine::hlxTypeFrom(r->classId))
+                m->classId = *model;
+            else
+                logWarning("Unit reports unknown model id " + std::to_string(r->classId) + "; model kept");
+            m->isInitialized.set(r->status == 1);
+            m->isBusy.set(false);
+            m->systemRelease = r->systemRelease;
+            m->systemType = r->systemType;
+            if (r->status == 1)
+                checkUpdate(m);
+            return true;
+        }
+    }
+    if (auto r = JsonEuConValue::fromJson(json); r && r->key == "euCon") {
+        setEuConStatus(r->value, r->version);
+        return true;
+    }
+    if (auto r = JsonStringValue::fromJson(json); r && (r->key == "codecLabel" || r->key == "upmixerLabel")) {
+        for (const auto& m : machinesWithSrpid(r->srpid))
+            (r->key == "codecLabel" ? m->currentCodec : m->currentUpmixer).set(r->value);
+        return true;
+    }
+    if (auto r = JsonUSBRemoteValue::fromJson(json); r && (r->key == "remote_midi" || r->key == "remote_socket")) {
+        if (r->key == "remote_midi")
+            setRemoteMIDIStatus(r->value);
+        else
+            setRemoteSocketStatus(r->value);
+        return true;
+    }
+    if (auto r = JsonUIntValue::fromJson(json); r && r->key == "listeningFormat") {
+        for (const auto& m : machinesWithSrpid(r->srpid))
+            m->currentListeningFormatId.set(r->value);
+        return true;
+    }
+    if (auto r = JsonBoolValue::fromJson(json)) {
+        using Flag = Platform::Published<bool> Machine::*;
+        static const std::pair<const char*, Flag> flags[] = {
+            {"isMuted", &Machine::isMuted},         {"isDimed", &Machine::isDimed},
+            {"isBypassed", &Machine::isBypassed},   {"IMAXEngaged", &Machine::IMAXEngaged},
+            {"isTalkback", &Machine::isTalkback},   {"isTalkback2", &Machine::isTalkback2},
+        };
+        for (const auto& [key, flag] : flags) {
+            if (r->key == key) {
+                for (const auto& m : machinesWithSrpid(r->srpid))
+                    ((*m).*flag).set(r->value);
+                return true;
+            }
+        }
+    }
+    if (auto r = JsonDisplayValue::fromJson(json); r && r->key == "volume") {
+        // Written into the unit the message names, never into whichever unit (or the placeholder) happens to
+        // be connected.
+        for (const auto& m : machinesWithSrpid(r->srpid)) {
+            m->volume.set(r->value);
+            m->displayVolume.set(r->displayValue);
+        }
+        return true;
+    }
+    if (auto r = JsonFloatValue::fromJson(json); r && (r->key == "volumeMax" || r->key == "volumeRecallReference")) {
+        for (const auto& m : machinesWithSrpid(r->srpid))
+            (r->key == "volumeMax" ? m->maxVolume : m->volumeRecallReference).set(r->value);
+        return true;
+    }
+    if (auto r = JsonAudioStatusValue::fromJson(json); r && r->key == "audioStatus") {
+        for (const auto& m : machinesWithSrpid(r->srpid)) {
+            m->clockMode.set(r->master ? "Master" : "Slave");
+            m->samplingRate.set(r->samplingRate);
+            m->clockStatus.set(r->syncError ? "Locked" : "Not Locked");
+        }
+        return true;
+    }
+    if (auto r = JsonListValue::fromJson(json);
+        r && (r->key == "presets" || r->key == "profiles" || r->key == "speakersSets")) {
+        for (const auto& m : machinesWithSrpid(r->srpid)) {
+            auto& list = r->key == "presets" ? m->presets : r->key == "profiles" ? m->profils : m->speakersSets;
+            list.set({});
+            for (const auto& entry : r->values)
+                list.modify([&](std::vector<KeyValueObject>& values) { values.push_back(entry); });
+        }
+        return true;
+    }
+    if (auto r = JsonUnsignedListValue::fromJson(json); r && r->key == "listeningFormats") {
+        for (const auto& m : machinesWithSrpid(r->srpid)) {
+            m->listeningFormats.set({});
+            for (const auto& entry : r->values)
+                m->listeningFormats.modify([&](std::vector<UnsignedKeyValueObject>& values) { values.push_back(entry); });
+        }
+        return true;
+    }
+    if (auto r = JsonCurrentValue::fromJson(json); r && (r->key == "currentProfil" || r->key == "currentSpeakerSet")) {
+        for (const auto& m : machinesWithSrpid(r->srpid))
+            (r->key == "currentProfil" ? m->currentProfil : m->currentSpeakerSet).set(KeyValueObject{r->id, r->name});
+        return true;
+    }
+    if (auto r = JsonCurrentPresetValue::fromJson(json); r && r->key == "currentPreset") {
+        for (const auto& m : machinesWithSrpid(r->srpid)) {
+            m->currentPreset.set(KeyValueObject{r->id, r->name});
+            m->currentPresetIsLoading.set(r->loading);
+            m->isBusy.set(r->loading);
+        }
+        return true;
+    }
+    if (auto r = JsonCheckUpdatesValue::fromJson(json); r && r->key == "checkUpdates") {
+        handleCheckUpdates(*r);
+        return true;
+    }
+    if (auto r = JsonCheckSecureUpdatesValue::fromJson(json); r && r->key == "checkSecureUpdates") {
+        handleCheckSecureUpdates(*r);
+        return true;
+    }
+    if (auto r = JsonUpdatesValue::fromJson(json);
+        r && (r->key == "download" || r->key == "upload" || r->key == "verifyInstall")) {
+        handleUpdateProgress(*r);
+        return true;
+    }
+    if (auto r = JsonBackupValue::fromJson(json); r && r->key == "backup") {
+        // Backup state belongs to a connected unit; after the unit has gone it has nowhere to go.
+        const MachinePtr& m = connectedWith_.get();
+        if (m->id != Machine::noMachine()->id) {
+            m->isBackuping.set(r->state == 0 || r->state == 4);
+            m->backupProgress.set(r->progress);
+            m->backupMessage.set(r->message);
+        }
+        return true;
+    }
+    if (auto r = JsonCacheSizeValue::fromJson(json); r && r->key == "cacheSize") {
+        cacheSize_.set(r->value);
+        displayCacheSize_.set(r->displayValue);
+        prefs_.cacheSize.set(r->displayValue);
+        prefs_.saveCacheSize();
+        return true;
+    }
+    return false;
+}
+
+void SorvaneServiceProxy::handleCheckUpdates(const JsonCheckUpdatesValue& reply)
+{
+    for (const auto& m : machinesWithSrpid(decimalOrNone(reply.machine.srpid))) {
+        m->isSoftwareUpdateAvailable.set(reply.system.update_available);
+        m->newSoftwareVersion.set(reply.system.release);
+    }
+}
+
+void SorvaneServiceProxy::handleCheckSecureUpdates(const JsonCheckSecureUpdatesValue& reply)
+{
+    for (const auto& m : machinesWithSrpid(reply.srpid)) {
+        m->isSoftwareUpdateAvailable.set(true);
+        m->newSoftwareVersion.set(reply.targetSystemVersion);
+        m->newSoftwareVersionReleaseNotesUrl.set(reply.targetSystemVersionChangeLog);
+        m->isSoftwareUpdateInProgress.set(reply.isSoftwareUpdateInProgress);
+        m->isSoftwareUpdateDownloaded.set(reply.isSoftwareUpdateDownloaded);
+        if (!m->isSoftwareUpdateInProgress.get())
+            m->softwareUpdateMessage.set(text("SRMessageSoftwareAvailable"));
+        const auto& installed = m->classId == Machine::HlxType::ostra ? m->systemRelease : m->version;
+        const auto& offered = m->newSoftwareVersion.get();
+        if (!installed || !offered)
+            m->isSoftwareUpdateUpToDate.set(true);
+        else
+            m->isSoftwareUpdateUpToDate.set(core_.compareVersions(installed->c_str(), offered->c_str()) >= 0);
+    }
+}
+
+void SorvaneServiceProxy::handleUpdateProgress(const JsonUpdatesValue& update)
+{
+    const std::string& step = update.key;
+    const auto progress = static_cast<float>(update.progress);
+    for (const auto& m : machinesWithSrpid(update.srpid)) {
+        switch (update.status) {
+        case 0:
+            if (step == "download") {
+                m->softwareUpdateMessage.set(text("SRMessageWaitingForInstall"));
+            } else if (step == "upload") {
+                m->softwareUpdateMessage.set(text("SRMessageCheckingFile"));
+            } else if (step == "verifyInstall") {
+                m->softwareUpdateMessage.set(text("SRMessageRebootInProgress"));
+                m->isSoftwareUpdateInProgress.set(false);
+                m->softwareUpdateProgress.set(1.0f);
+            }
+            break;
+        case 1:
+            if (step == "download") {
+                m->softwareUpdateMessage.set(text("SRMessageUpdateIsPending"));
+                m->isUpdatesCancellable.set(true);
+                m->softwareUpdateProgress.set(0.0f);
+                m->isSoftwareUpdateInProgress.set(true);
+            }
+            break;
+        case 2:
+            if (step == "download")
+                m->softwareUpdateMessage.set(text("SRMessageDownloadingUpdate %@"));
+            else if (step == "upload")
+                m->softwareUpdateMessage.set(text("SRMessageInstallUpdate %@"));
+            if (step == "verifyInstall") {
+                m->isUpdatesCancellable.set(false);
+                m->softwareUpdateProgress.set(-1.0f);
+            } else {
+                m->isUpdatesCancellable.set(true);
+                m->softwareUpdateProgress.set(0.0f);
+            }
+            m->isSoftwareUpdateInProgress.set(true);
+            break;
+        case 3:
+            if (step == "download")
+                m->softwareUpdateMessage.set(text("SRMessageDownloadingUpdate %@", {percent(update.progress)}));
+            else if (step == "upload")
+                m->softwareUpdateMessage.set(text("SRMessageInstallUpdate %@", {percent(update.progress)}));
+            m->softwareUpdateProgress.set(progress);
+            break;
+        case 4:
+            if (step == "download")
+                m->softwareUpdateMessage.set(text("SRMessageVerifyFileIntegrity"));
+            break;
+        case 5:
+            if (step == "verifyInstall")
+                m->softwareUpdateMessage.set(text("SRMessageInstallationStart"));
+            break;
+        case 6:
+            if (step == "verifyInstall")
+                m->softwareUpdateMessage.set(text("SRMessageInstallingUpdate"));
+            break;
+        case 100:
+        case 101:
+        case 102:
+        case 103:
+            if (update.status == 100)
+                m->softwareUpdateMessage.set(text("SRMessageUpdateError %i", {std::to_string(update.errno_)}));
+            else if (update.status == 101)
+                m->softwareUpdateMessage.set(text("SRMessageFileIntegrityFail"));
+            else if (update.status == 102)
+                m->softwareUpdateMessage.set(text("SRMessageInstallFail"));
+            else
+                m->softwareUpdateMessage.set(text("SRMessageInstallationCancelled"));
+            m->isSoftwareUpdateInProgress.set(false);
+            m->softwareUpdateProgress.set(1.0f);
+            m->isUpdatesCancellable.set(true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std::int64_t status,
+                                             const std::string& error, std::int64_t connectMode)
+{
+    MachinePtr machine = machineWithSocketUUID(socketUUID);
+    if (!machine)
+        return;
+    machine->isConnecting.set(false);
+    if (auto mode = Machine::connexionModeFrom(connectMode))
+        machine->connectMode = *mode;
+    else
+        logWarning("Connection status with unknown mode " + std::to_string(connectMode) + "; mode kept");
+    machine->socketStatusCode = status;
+
+    switch (status) {
+    case 0: {
+        prefs_.lastMachine.set(machine);
+        prefs_.saveLastMachine();
+        std::string legacy = machine->connectMode == Machine::ConnexionMode::telnet ? text("(Legacy Mode)") : "";
+        machine->message.set(text("SRMessageConnected %@ %@", {machine->name, legacy}));
+        break;
+    }
+    case 100:
+        machine->message.set(text("SRMessageDisconnectedFrom %@", {machine->name}));
+        break;
+    case 102:
+    case 105:
+        machine->message.set(text("SRMessageConnectError %@", {error}));
+        break;
+    case 103:
+        machine->message.set(text("SRMessageResetByPeer"));
+        break;
+    case 104:
+        machine->message.set(text("SRMessageResetByUser"));
+        break;
+    case 200:
+        if (connectedWith_.get()->id == machine->id)
+            connectedWith_.set(Machine::noMachine());
+        break;
+    default:
+        break;
+    }
+    message_.set(machine->message.get());
+
+    const bool connected = status < 100;
+    if (machine->isConnected.get() != connected) {
+        machine->isConnected.set(connected);
+        if (!connected)
+            machine->isInitialized.set(false);
+    }
+    if (status == 102 || (connected && machine->isInitialized.get()))
+        connectionCancelBySystem_.set(false);
+
+    switch (status) {
+    case 105:
+        if (machine->connectMode == Machine::ConnexionMode::webSocket) {
+            // Telnet for this attempt only: the user's choice stays what is stored and what the next
+            // attempt by the user tries first.
+            if (!machine->chosenConnectMode)
+                machine->chosenConnectMode = Machine::ConnexionMode::webSocket;
+            machine->connectMode = Machine::ConnexionMode::telnet;
+            startConnection(machine);
+        }
+        break;
+    case 2:
+        disconnectMachine(false);
+        break;
+    case 1:
+        if (core_.msSinceLastMessage() > 30000)
+            disconnectMachine(false);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Sorvane::App
