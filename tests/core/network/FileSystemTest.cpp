@@ -133,6 +133,8 @@ TEST_F(FileSystemTest, WithoutHomeOnlyWholePathsWork)
 
     writeText(root / "plain", "12345");
     EXPECT_EQ(files.size((root / "plain").string(), FolderKind::None), 5u);
+    EXPECT_FALSE(files.exists((root / "plain").string(), static_cast<FolderKind>(6)));
+    EXPECT_TRUE(logged("[io/filesystem] Unknown folder kind 6"));
 }
 
 TEST(FileSystemJoinTest, NamesNeverLeaveTheirFolder)
