@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vectors/HexBytes.h"
+#include "vectors/NistRspFile.h"
 #include "vectors/WycheproofFile.h"
 
 using svcrypto::AESKey;
@@ -306,6 +307,43 @@ TEST(AESTransformTest, ReusedOutputKeepsNoOldBytes)
         const Bytes tail(out.data() + out.size(), out.data() + out.capacity());
         EXPECT_EQ(tail, Bytes(tail.size(), 0));
     }
+}
+
+} // namespace
+
+namespace {
+
+// NIST decryption vectors with 12-byte nonces and full tags, carried in hand-made cipher data; "FAIL" cases must
+// be refused.
+TEST(AESTransformTest, NistGcmDecryptionVectors)
+{
+    int checked = 0;
+    for (const char* name : {"gcmDecrypt128.rsp", "gcmDecrypt192.rsp", "gcmDecrypt256.rsp"}) {
+        TestVectors::NistRspFile file(std::string("ciphers/AES/GCM/") + name);
+        if (!file.loaded())
+            GTEST_SKIP() << file.skipMessage();
+        for (const auto& record : file.records()) {
+            if (record.param("IVlen") != "96" || record.param("Taglen") != "128")
+                continue;
+            SCOPED_TRACE(file.label(record));
+            const Bytes ct = fromHex(record.field("CT"));
+            const Bytes data = cipherData(fromHex(record.field("IV")), static_cast<std::uint32_t>(ct.size()),
+                                          fromHex(record.field("Tag")), ct, 0x96, 0x5a);
+            const AESKey key = keyOf(fromHex(record.field("Key")));
+            const Bytes aad = fromHex(record.field("AAD"));
+            MixedBuffer<256> out;
+            if (record.fail) {
+                EXPECT_THROW(AESTransform(AESTransform::GCM).decrypt(data, out, key, aad),
+                             svcrypto::PlatformCryptException);
+                EXPECT_EQ(out.size(), 0u);
+            } else {
+                AESTransform(AESTransform::GCM).decrypt(data, out, key, aad);
+                EXPECT_EQ(toHex(out.span()), record.field("PT"));
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "vectors/HexBytes.h"
 #include "vectors/RawP256Key.h"
+#include "vectors/NistRspFile.h"
 #include "vectors/WycheproofFile.h"
 
 using svcrypto::ECDHKeyMaterial;
@@ -390,6 +391,57 @@ TEST(EcdhDeriveTest, PublishedAgreementVectors)
         ++checked;
     });
     EXPECT_GT(checked, 300);
+}
+
+} // namespace
+
+namespace {
+
+// DER of one non-negative integer given in hex.
+Bytes derInteger(const std::string& hex)
+{
+    Bytes value = fromHex(hex);
+    while (value.size() > 1 && value[0] == 0)
+        value.erase(value.begin());
+    if (value[0] & 0x80)
+        value.insert(value.begin(), 0);
+    Bytes der = {0x02, static_cast<std::uint8_t>(value.size())};
+    der.insert(der.end(), value.begin(), value.end());
+    return der;
+}
+
+// NIST signature-verification vectors for P-256 with SHA-256: the point becomes an SPKI, r and s a DER sequence.
+TEST(PKeyTest, NistSignatureVerificationVectors)
+{
+    TestVectors::NistRspFile file("asymmetric/ECDSA/FIPS_186-3/SigVer.rsp");
+    if (!file.loaded())
+        GTEST_SKIP() << file.skipMessage();
+    int checked = 0;
+    for (const auto& record : file.records()) {
+        if (record.param("") != "P-256,SHA-256")
+            continue;
+        SCOPED_TRACE(file.label(record));
+        const Bytes spki = fromHex("3059301306072a8648ce3d020106082a8648ce3d03010703420004" + record.field("Qx")
+                                   + record.field("Qy"));
+        Bytes body = derInteger(record.field("R"));
+        const Bytes s = derInteger(record.field("S"));
+        body.insert(body.end(), s.begin(), s.end());
+        Bytes signature = {0x30, static_cast<std::uint8_t>(body.size())};
+        signature.insert(signature.end(), body.begin(), body.end());
+
+        const std::string error = thrown([&] {
+            PKey key;
+            key.fromPublicDER(spki, PKeyType::ECDSA);
+            key.verify(fromHex(record.field("Msg")), signature);
+        });
+        if (record.field("Result").starts_with("P")) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error, "");
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
 }
 
 } // namespace
