@@ -199,6 +199,29 @@ TEST(AESTransformTest, RefusesBadInputsWithTheOutputUntouched)
         }
         EXPECT_EQ(std::string(out.begin(), out.end()), "kept");
     }
+
+    // The size limits are checked before a byte is read, so a long range over a short buffer shows the bound.
+    const Bytes small(64, 0);
+    const std::size_t limit = 0x7fffffff;
+    EXPECT_EQ(messageOf([&] {
+                  try {
+                      AESTransform(AESTransform::GCM).encrypt({small.data(), limit}, out, keyOf(Key256), Aad);
+                  } catch (const svcrypto::CryptoException& e) {
+                      return e;
+                  }
+                  return svcrypto::CryptoException("none");
+              }()),
+              "Input buffer is too large");
+    EXPECT_EQ(messageOf([&] {
+                  try {
+                      AESTransform(AESTransform::GCM).decrypt({small.data(), 50 + limit}, out, keyOf(Key256), Aad);
+                  } catch (const svcrypto::CryptoException& e) {
+                      return e;
+                  }
+                  return svcrypto::CryptoException("none");
+              }()),
+              "Unexpected input size");
+    EXPECT_EQ(std::string(out.begin(), out.end()), "kept");
 }
 
 TEST(AESTransformTest, EmptyPlaintextIsHeaderOnly)
@@ -230,7 +253,12 @@ TEST(AESTransformTest, CbcPaddingAndRecordedLengthAreChecked)
     EXPECT_EQ(out.size(), 0u);
 
     Bytes cut(sealed.begin(), sealed.end() - 1);
-    EXPECT_THROW(AESTransform(AESTransform::CBC).decrypt(cut, out, key, {}), svcrypto::PlatformCryptException);
+    try {
+        AESTransform(AESTransform::CBC).decrypt(cut, out, key, {});
+        ADD_FAILURE() << "accepted a ciphertext cut inside a block";
+    } catch (const svcrypto::PlatformCryptException& e) {
+        EXPECT_EQ(messageOf(e), "Cannot finalize CCCryptor");
+    }
 }
 
 // Published vectors, carried in hand-made cipher data: only what the header can hold (12-byte nonces, 16-byte tags).
