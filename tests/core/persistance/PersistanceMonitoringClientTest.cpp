@@ -1,0 +1,300 @@
+// The persistance client without a socket: publications go straight into its mirror, writes are captured.
+#include "persistance/PersistanceMonitoringClient.h"
+
+#include "network/ChannelLabels.h"
+#include "network/MonitoringChangeNotifications.h"
+#include "network/NotificationPosting.h"
+#include "persistance/OgfRead.h"
+#include "PersistanceTestSupport.h"
+
+#include <Poco/NObserver.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Sorvane::Communication::Persistance;
+using namespace Sorvane::Notification;
+using SorvaneTest::objectFromJson;
+using SorvaneTest::jsonOf;
+
+namespace {
+
+class CapturingClient : public PersistanceMonitoringClient {
+public:
+    struct Write {
+        std::string path;
+        std::string json;
+    };
+
+    bool write(const std::string& path, const Object& value) override
+    {
+        writes.push_back({path, jsonOf(value)});
+        return true;
+    }
+
+    void identify(bool monitoringBased, bool homeCinema, const std::string& release = "4.1.0")
+    {
+        setIdentification(monitoringBased, homeCinema, 0x1600001, release, {}, "", "");
+        registerSubscriptions();
+    }
+
+    void publish(const std::string& path, const std::string& json)
+    {
+        ASSERT_TRUE(mergePublication(objectFromJson(json), path)) << path << " " << json;
+    }
+
+    std::vector<Write> writes;
+};
+
+// Collects the names of every notification the client posts.
+class Collector {
+public:
+    Collector() : _observer(*this, &Collector::onNotification) { addNotificationObserver(_observer); }
+    ~Collector() { removeNotificationObserver(_observer); }
+
+    void onNotification(const Poco::AutoPtr<Poco::Notification>& notification)
+    {
+        received.push_back(notification);
+    }
+
+    template <class N>
+    std::vector<const N*> of() const
+    {
+        std::vector<const N*> found;
+        for (const auto& n : received)
+            if (const auto* typed = dynamic_cast<const N*>(n.get()))
+                found.push_back(typed);
+        return found;
+    }
+
+    std::vector<Poco::AutoPtr<Poco::Notification>> received;
+
+private:
+    Poco::NObserver<Collector, Poco::Notification> _observer;
+};
+
+std::vector<std::string> registeredPaths(const PersistanceMonitoringClient& client)
+{
+    std::vector<std::string> paths;
+    for (const auto& [id, entry] : client.subscriptionTable())
+        paths.push_back(entry.path);
+    return paths;
+}
+
+bool contains(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+} // namespace
+
+TEST(PersistanceRegistration, RowsFollowTheKindOfUnit)
+{
+    CapturingClient plain;
+    plain.identify(false, false);
+    const auto paths = registeredPaths(plain);
+    EXPECT_EQ(paths.size(), 15u); // audio status, the volume group, presets, profiles
+    EXPECT_EQ(paths.front(), "/io/audio_status");
+    EXPECT_TRUE(contains(paths, "/metapresets/current"));
+    EXPECT_FALSE(contains(paths, "/monitoring/remote"));
+    EXPECT_FALSE(contains(paths, "/io/decoders"));
+
+    CapturingClient monitoring;
+    monitoring.identify(true, true);
+    const auto all = registeredPaths(monitoring);
+    EXPECT_EQ(all.size(), 1u + 5u + 12u + 31u);
+    EXPECT_TRUE(contains(all, "/io/decoders/dts/imax_engaged"));
+    EXPECT_TRUE(contains(all, "/io/midi_remote"));
+    EXPECT_FALSE(contains(all, "/metapresets/available"));
+}
+
+TEST(PersistanceRegistration, ASecondRegistrationStillDispatchesOnce)
+{
+    CapturingClient client;
+    client.identify(false, false);
+    client.clearMirror();
+    client.registerSubscriptions();
+    Collector collector;
+    client.publish("/vantorix/volume", R"({"mute":"SYM('true')"})");
+    EXPECT_EQ(collector.of<MonitoringMuteChangeNotification>().size(), 1u);
+}
+
+TEST(PersistanceParsers, VolumeTextFollowsTheOffsetMode)
+{
+    struct Case {
+        const char* mode;
+        const char* text;
+    } cases[] = {{"legacy", "0.1"}, {"dBC", "0.1 dB C"}, {"manual", "0.1 dB"}};
+    for (const auto& c : cases) {
+        CapturingClient client;
+        client.identify(false, false);
+        Collector collector;
+        client.publish("/vantorix/volume",
+                       std::string(R"({"volume":-20,"display_volume":0.125,"volume_offset_mode":"SYM(')") + c.mode +
+                           "')\"}");
+        const auto volumes = collector.of<MonitoringVolumeChangeNotification>();
+        ASSERT_FALSE(volumes.empty()) << c.mode;
+        EXPECT_EQ(volumes.back()->text(), c.text) << c.mode;
+        EXPECT_FLOAT_EQ(volumes.back()->volume(), -20.0f);
+    }
+}
+
+TEST(PersistanceParsers, PresetsSkipEmptyOnesAndKeepTheRest)
+{
+    CapturingClient client;
+    client.identify(false, false);
+    Collector collector;
+    client.publish("/vantorix/preset",
+                   R"({"available":[{"id":1,"fullname":"One","empty":"SYM('TRUE')"},)"
+                   R"({"id":2,"fullname":"Two","empty":"SYM('false')"},{"id":-1,"fullname":"Bad"},{"id":3}]})");
+    const auto presets = collector.of<MonitoringPresetsChangeNotification>();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(client.presets(), (std::map<int, std::string>{{2, "Two"}}));
+}
+
+TEST(PersistanceParsers, SourcesKeepTheirPositionAndPostOnlyOnChange)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/remote", R"({"avid_cue_out_1":0})");
+    client.publish("/monitoring/entities/destination",
+                   R"([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')","uid":"d0"}])");
+    Collector collector;
+    const std::string sources = R"([{"name":"Zero","channel_mask":0},{"channel_mask":3},)"
+                                R"({"name":"Two","channel_mask":3,"uid":"s2","is_mixbus":"SYM('true')","dest_mixbus":0,"level":-6}])";
+    client.publish("/monitoring/entities/source", sources);
+    ASSERT_EQ(client.sources().size(), 1u);
+    EXPECT_EQ(client.sources()[0].position, 2);
+    EXPECT_EQ(collector.of<MonitoringSetupSourcesChangeNotification>().size(), 1u);
+    ASSERT_EQ(collector.of<MonitoringOutputAvidGainChangeNotification>().size(), 1u);
+
+    // The same list again, then only a level change: no further sources notification, one more gain.
+    client.publish("/monitoring/entities/source", sources);
+    client.publish("/monitoring/entities/source[2]/level", "-3");
+    EXPECT_EQ(collector.of<MonitoringSetupSourcesChangeNotification>().size(), 1u);
+    const auto gains = collector.of<MonitoringOutputAvidGainChangeNotification>();
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains.back()->text(), "-3.0 dB");
+}
+
+TEST(PersistanceParsers, SpeakerFunctionsIgnoreChannelIdsOutsideTheMask)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/speaker_functions",
+                   R"({"mode":"SYM('mute')","format":7,"channels":{)"
+                   R"("L":{"enabled":"SYM('true')","state":"SYM('true')","id":0},)"
+                   R"("R":{"enabled":"SYM('true')","state":"SYM('false')","id":1},)"
+                   R"("C":{"enabled":"SYM('true')","state":"SYM('true')","id":-4},)"
+                   R"("LFE":{"enabled":"SYM('true')","state":"SYM('true')","id":64}}})");
+    EXPECT_EQ(client.speakerFunction().mode, 1);
+    EXPECT_EQ(client.speakerFunction().channels, 1u);
+    EXPECT_EQ(client.speakerFunction().available, 7u);
+}
+
+TEST(PersistanceParsers, MainDestinationWithoutSpeakerSetClearsTheFormat)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/speaker_functions", R"({"format":7})");
+    Collector collector;
+    client.publish("/monitoring/control", R"({"main_destination":5})");
+    EXPECT_EQ(client.speakerFunction().available, 0u);
+    EXPECT_EQ(collector.of<MonitoringSpeakerFunctionChangeNotification>().size(), 1u);
+    EXPECT_TRUE(collector.of<MonitoringSelectedMainDestinationChangeNotification>().empty());
+}
+
+TEST(PersistanceCommands, SettersWriteOneValueAtOnePath)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.setMute(true);
+    client.setVolume(-12.5f);
+    client.loadPreset(4);
+    client.setSpeakerFunctionMode(2);
+    client.setTalkbackTarget(3, true);
+    client.setDestinationPatch(1, std::vector<int>{2, 5});
+    client.setMainSource(6);
+    ASSERT_EQ(client.writes.size(), 7u);
+    EXPECT_EQ(client.writes[0].path, "/vantorix/volume/mute");
+    EXPECT_EQ(client.writes[0].json, "\"SYM('true')\"");
+    EXPECT_EQ(client.writes[1].json, "-12.5");
+    EXPECT_EQ(client.writes[2].path, "/vantorix/preset/current/id");
+    EXPECT_EQ(client.writes[3].json, "\"SYM('noise')\"");
+    EXPECT_EQ(client.writes[4].path, "/monitoring/entities/destination[3]/is_talkback_target");
+    EXPECT_EQ(client.writes[5].json, "[2,5]");
+    EXPECT_EQ(client.writes[6].path, "/monitoring/control");
+    EXPECT_EQ(client.writes[6].json, R"({"main_source":6})");
+}
+
+TEST(PersistanceCommands, WholeSpeakerSetMaskClearsTheSolo)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/speaker_functions", R"({"mode":"SYM('solo')","format":7})");
+    client.setSpeakerFunctionChannels(7);
+    client.setSpeakerFunctionChannels(2);
+    ASSERT_EQ(client.writes.size(), 2u);
+    EXPECT_EQ(client.writes[0].path, "/monitoring/speaker_functions");
+    EXPECT_EQ(client.writes[0].json.find("true"), std::string::npos);
+    EXPECT_NE(client.writes[1].json.find(R"("R":{"state":"SYM('true')"})"), std::string::npos);
+    EXPECT_NE(client.writes[1].json.find(R"("L":{"state":"SYM('false')"})"), std::string::npos);
+}
+
+TEST(PersistanceCommands, SummingModeAndMainSource)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/entities/destination",
+                   R"([{"name":"A","channel_mask":3,"is_mixbus":"SYM('true')"},{"name":"x","channel_mask":1,"is_speaker_set":"SYM('true')"},)"
+                   R"({"name":"C","channel_mask":3,"is_mixbus":"SYM('true')"}])");
+    client.publish("/monitoring/control", R"({"source_select_mode":"SYM('toggle')","main_source":-1})");
+    EXPECT_FALSE(client.setSourceSelectMode(0));
+    EXPECT_TRUE(client.writes.empty());
+    ASSERT_NE(client.mainSource(), nullptr);
+    EXPECT_EQ(client.mainSource()->name, "A");
+    client.publish("/monitoring/control", R"({"main_source":-3})");
+    ASSERT_NE(client.mainSource(), nullptr);
+    EXPECT_EQ(client.mainSource()->name, "C");
+    client.setSourceSelectMode(1);
+    ASSERT_EQ(client.writes.size(), 1u);
+    EXPECT_EQ(client.writes[0].json, "\"SYM('sum')\"");
+}
+
+TEST(PersistanceCommands, CueOutputSelectionTogglesRoutedSources)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/remote", R"({"avid_cue_out_1":0})");
+    client.publish("/monitoring/entities/source",
+                   R"([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])");
+    client.publish("/monitoring/entities/destination", R"([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')"}])");
+    client.publish("/monitoring/entities/routes", R"([[{"active":"SYM('true')","data":[[1]]}],[]])");
+    ASSERT_EQ(client.cueOutputs()[0].routedSources, std::vector<int>{0});
+    client.setCueOutputSource(0, 0, true); // already routed: removed
+    client.setCueOutputSource(0, 1, true); // new: appended
+    client.setCueOutputSource(5, 1, true); // no such cue output
+    ASSERT_EQ(client.writes.size(), 2u);
+    EXPECT_EQ(client.writes[0].path, "/monitoring/entities/destination[0]/patch");
+    EXPECT_EQ(client.writes[0].json, "[]");
+    EXPECT_EQ(client.writes[1].json, "[0,1]");
+}
+
+TEST(PersistanceParsers, AHandlerExceptionDoesNotEscapeTheMerge)
+{
+    CapturingClient client;
+    client.identify(false, false);
+    class Thrower {
+    public:
+        Thrower() : _observer(*this, &Thrower::on) { addNotificationObserver(_observer); }
+        ~Thrower() { removeNotificationObserver(_observer); }
+        void on(const Poco::AutoPtr<MonitoringMuteChangeNotification>&) { throw std::runtime_error("observer failed"); }
+
+    private:
+        Poco::NObserver<Thrower, MonitoringMuteChangeNotification> _observer;
+    } thrower;
+    EXPECT_NO_THROW(client.publish("/vantorix/volume", R"({"mute":"SYM('true')"})"));
+    EXPECT_TRUE(client.isMuted());
+}
