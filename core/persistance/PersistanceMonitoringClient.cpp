@@ -184,13 +184,11 @@ PersistanceMonitoringClient::Object PersistanceMonitoringClient::mirror(const st
     return at(Object(_pData, true), path);
 }
 
-PersistanceMonitoringClient::Object PersistanceMonitoringClient::mirrorCopy(const std::string& path) const
+bool PersistanceMonitoringClient::mirrorHolds(const std::string& path, const OgfObject& value) const
 {
     std::lock_guard lock(_mutex);
-    Object node = mirror(path);
-    if (!node || !node->node())
-        return {};
-    return Object(new OgfObject(OgfObject::deepCopy(node->node()), true));
+    const Object node = mirror(path);
+    return node && node->node() && value.node() && node->equals(value);
 }
 
 void PersistanceMonitoringClient::setIdentification(bool monitoringBased, bool homeCinema, int srpid,

@@ -57,8 +57,8 @@ public:
     // Merges a received value into the mirror and runs the handlers of what changed.
     bool mergePublication(const Object& value, const std::string& path);
     void clearMirror();
-    // A copy of the mirror's node at the path (null when absent), for readers that must not hold the lock.
-    Object mirrorCopy(const std::string& path) const;
+    // Whether the mirror holds, at the path, a node that compares equal to `value`.
+    bool mirrorHolds(const std::string& path, const OgfObject& value) const;
 
     // --- AbstractMonitoringClient
     bool isAdvancedMonitoringEnabled() const override;

@@ -197,13 +197,13 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
     }
     // Selecting every channel of the speaker set clears the solo.
     const std::uint64_t mask = channels == format ? 0 : channels;
-    Object hash(new OgfObject(OgfObject::kHash));
+    Object hash(new OgfObject(OGF_TYPE_HASH));
     hash->set(symbol("mode"), symbol(mode == 1 ? "mute" : "solo"));
-    Object table(new OgfObject(OgfObject::kHash));
+    Object table(new OgfObject(OGF_TYPE_HASH));
     for (int index = 0; index < int(Network::kChannelCount); ++index) {
         const bool bit = (mask >> index) & 1u;
         const bool state = mode == 0 || mode == 2 ? bit : mode == 1 ? !bit : true;
-        Object entry(new OgfObject(OgfObject::kHash));
+        Object entry(new OgfObject(OGF_TYPE_HASH));
         entry->set(symbol("state"), Poco::Any(state));
         table->set(symbol(Network::channelKey(index)), entry);
     }
@@ -442,7 +442,7 @@ const MonitoringEntity* PersistanceMonitoringClient::mainSource() const
 
 bool PersistanceMonitoringClient::setMainSource(unsigned position)
 {
-    Object hash(new OgfObject(OgfObject::kHash));
+    Object hash(new OgfObject(OGF_TYPE_HASH));
     hash->set(symbol("main_source"), int(position));
     return write("/monitoring/control", hash);
 }
@@ -453,7 +453,7 @@ std::vector<MonitoringEntity> PersistanceMonitoringClient::mainSumSources() cons
     std::vector<MonitoringEntity> selected;
     std::vector<int> positions;
     const Object node = mirror("/monitoring/control/main_sum_source");
-    if (!node || node->type() != OgfObject::kIntArray || !readIntArray(node, positions))
+    if (!node || node->type() != OGF_TYPE_INT_ARRAY || !readIntArray(node, positions))
         return selected;
     for (const int position : positions)
         if (const MonitoringEntity* source = sourceAt(position))
