@@ -150,9 +150,9 @@ void PersistanceMonitoringClient::onPublication(int id, Poco::AutoPtr<OgfObject>
     try {
         (this->*(entry->second.handler))(object);
     } catch (const std::exception& error) {
-        logLine(LogLevel::Error, "[network/persistance] %s", error.what());
+        logLine(LogError, "[network/persistance] %s", error.what());
     } catch (...) {
-        logLine(LogLevel::Error, "[network/persistance] Fatal Unknown Exception !");
+        logLine(LogError, "[network/persistance] Fatal Unknown Exception !");
     }
 }
 
@@ -170,7 +170,7 @@ bool PersistanceMonitoringClient::setValue(const std::string& path, const Poco::
 bool PersistanceMonitoringClient::mergePublication(const Object& value, const std::string& path)
 {
     std::lock_guard lock(_mutex);
-    return _pData->mergePublication(value, path);
+    return value && _pData->mergePublication(*value, path);
 }
 
 void PersistanceMonitoringClient::clearMirror()
@@ -181,7 +181,7 @@ void PersistanceMonitoringClient::clearMirror()
 
 PersistanceMonitoringClient::Object PersistanceMonitoringClient::mirror(const std::string& path) const
 {
-    return at(Object(_pData, true), path);
+    return at(Object(const_cast<OgfRoot*>(_pData.get()), true), path);
 }
 
 bool PersistanceMonitoringClient::mirrorHolds(const std::string& path, const OgfObject& value) const
@@ -239,7 +239,7 @@ int PersistanceMonitoringClient::intAt(const std::string& path, int fallback) co
 double PersistanceMonitoringClient::doubleAt(const std::string& path, double fallback) const
 {
     std::lock_guard lock(_mutex);
-    return readDouble(mirror(path), fallback);
+    return readNumber(mirror(path), fallback);
 }
 
 std::string PersistanceMonitoringClient::stringAt(const std::string& path) const
@@ -269,7 +269,7 @@ void PersistanceMonitoringClient::onPubAudioStatus(const Object& node)
     Monitoring::MonitoringAudioStatus status;
     status.master = readBool(member(node, "master"), true);
     status.samplingRate = readInt(member(node, "current_srate"), 0);
-    status.latency = float(readDouble(member(node, "latency"), 0.0));
+    status.latency = float(readNumber(member(node, "latency"), 0.0));
     status.syncSourceStatus = readString(member(node, "sync_source_status"));
     status.syncError = readBool(member(node, "sync_error"), false);
     if (status == _audioStatus)
@@ -305,7 +305,7 @@ void PersistanceMonitoringClient::onPubImaxEngaged(const Object& node)
 std::string PersistanceMonitoringClient::formatVolumeText() const
 {
     std::lock_guard lock(_mutex);
-    const double value = roundHundredths(readDouble(mirror("/vantorix/volume/display_volume"), 0.0));
+    const double value = roundHundredths(readNumber(mirror("/vantorix/volume/display_volume"), 0.0));
     const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), symbol("manual"));
     if (mode == symbol("dBC"))
         return fixed(value, 1) + " dB C";
@@ -317,7 +317,7 @@ std::string PersistanceMonitoringClient::formatVolumeText() const
 void PersistanceMonitoringClient::onPubVolume(const Object& node)
 {
     const std::string text = formatVolumeText();
-    post<MonitoringVolumeChangeNotification>(float(readDouble(node, 0.0)), text, this);
+    post<MonitoringVolumeChangeNotification>(float(readNumber(node, 0.0)), text, this);
 }
 
 void PersistanceMonitoringClient::onPubMute(const Object& node)
@@ -343,38 +343,38 @@ void PersistanceMonitoringClient::onPubVolumeOffset(const Object&)
 
 void PersistanceMonitoringClient::onPubVolumeDisplayMax(const Object& node)
 {
-    post<MonitoringVolumeDisplayMaxChangeNotification>(float(readDouble(node, 0.0)), this);
+    post<MonitoringVolumeDisplayMaxChangeNotification>(float(readNumber(node, 0.0)), this);
 }
 
 void PersistanceMonitoringClient::onPubVolumeRecallReference(const Object& node)
 {
-    post<MonitoringVolumeRecallReferenceChangeNotification>(float(readDouble(node, 0.0)), this);
+    post<MonitoringVolumeRecallReferenceChangeNotification>(float(readNumber(node, 0.0)), this);
 }
 
 void PersistanceMonitoringClient::onPubDimLevel(const Object& node)
 {
-    const double level = readDouble(node, 0.0);
+    const double level = readNumber(node, 0.0);
     const std::string text = dbText(level);
     post<MonitoringDimLevelChangeNotification>(float(level), text, this);
 }
 
 void PersistanceMonitoringClient::onPubTalkbackLevel(const Object& node)
 {
-    const double level = readDouble(node, 0.0);
+    const double level = readNumber(node, 0.0);
     const std::string text = dbText(level);
     post<MonitoringTalkbackLevelChangeNotification>(float(level), text, this);
 }
 
 void PersistanceMonitoringClient::onPubTalkback2Level(const Object& node)
 {
-    const double level = readDouble(node, 0.0);
+    const double level = readNumber(node, 0.0);
     const std::string text = dbText(level);
     post<MonitoringTalkback2LevelChangeNotification>(float(level), text, this);
 }
 
 void PersistanceMonitoringClient::onPubPhoneLevel(const Object& node)
 {
-    const double level = readDouble(node, 0.0);
+    const double level = readNumber(node, 0.0);
     const std::string text = dbText(level);
     post<MonitoringPhoneVolumeChangeNotification>(float(level), text, this);
 }
@@ -551,7 +551,7 @@ void PersistanceMonitoringClient::onPubSources(const Object& node)
         entity.uid = readString(member(element, "uid"));
         entity.isMixbus = entityFlag(element, "is_mixbus");
         entity.mixbusPeer = entity.isMixbus ? readInt(member(element, "dest_mixbus"), -1) : -1;
-        entity.level = float(readDouble(member(element, "level"), 0.0));
+        entity.level = float(readNumber(member(element, "level"), 0.0));
         fresh.push_back(std::move(entity));
     });
     const bool changed = !sameEntities(fresh, _sources);
@@ -682,7 +682,7 @@ void PersistanceMonitoringClient::onPubMonitoringSpeakerFunctions(const Object& 
             continue;
         const int id = readInt(member(channel, "id"), 0);
         if (id < 0 || id > 63) {
-            logLine(LogLevel::Warning, "[network/persistance] Speaker function channel id %d out of range", id);
+            logLine(LogWarning, "[network/persistance] Speaker function channel id %d out of range", id);
             continue;
         }
         channels |= std::uint64_t(1) << id;

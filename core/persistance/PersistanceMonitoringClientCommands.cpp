@@ -95,8 +95,8 @@ void PersistanceMonitoringClient::volumeText(std::string& text) const { text = f
 void PersistanceMonitoringClient::formatVolume(std::string& text, float volume) const
 {
     std::lock_guard lock(_mutex);
-    const double shown = readDouble(mirror("/vantorix/volume/display_volume"), -96.0) -
-                         readDouble(mirror("/vantorix/volume/volume"), -96.0) + double(volume);
+    const double shown = readNumber(mirror("/vantorix/volume/display_volume"), -96.0) -
+                         readNumber(mirror("/vantorix/volume/volume"), -96.0) + double(volume);
     const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), symbol("manual"));
     if (mode == symbol("dBC")) {
         text = fixed(std::ceil(shown), 0) + " dB C";
@@ -205,9 +205,9 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
         const bool state = mode == 0 || mode == 2 ? bit : mode == 1 ? !bit : true;
         Object entry(new OgfObject(OGF_TYPE_HASH));
         entry->set(symbol("state"), Poco::Any(state));
-        table->set(symbol(Network::channelKey(index)), entry);
+        table->set(symbol(Network::channelKey(index)), *entry);
     }
-    hash->set(symbol("channels"), table);
+    hash->set(symbol("channels"), *table);
     return write("/monitoring/speaker_functions", hash);
 }
 

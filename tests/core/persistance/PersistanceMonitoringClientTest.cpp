@@ -54,9 +54,14 @@ public:
     Collector() : _observer(*this, &Collector::onNotification) { addNotificationObserver(_observer); }
     ~Collector() { removeNotificationObserver(_observer); }
 
+    // Payloads that borrow the poster's state are only valid during delivery: their texts are kept here.
     void onNotification(const Poco::AutoPtr<Poco::Notification>& notification)
     {
         received.push_back(notification);
+        if (const auto* volume = dynamic_cast<const MonitoringVolumeChangeNotification*>(notification.get()))
+            texts.push_back(volume->text());
+        else if (const auto* gain = dynamic_cast<const MonitoringOutputAvidGainChangeNotification*>(notification.get()))
+            texts.push_back(gain->text());
     }
 
     template <class N>
@@ -70,6 +75,7 @@ public:
     }
 
     std::vector<Poco::AutoPtr<Poco::Notification>> received;
+    std::vector<std::string> texts;
 
 private:
     Poco::NObserver<Collector, Poco::Notification> _observer;
@@ -117,7 +123,7 @@ TEST(PersistanceRegistration, ASecondRegistrationStillDispatchesOnce)
     client.clearMirror();
     client.registerSubscriptions();
     Collector collector;
-    client.publish("/vantorix/volume", R"({"mute":"SYM('true')"})");
+    client.publish("/vantorix/volume", R"j({"mute":"SYM('true')"})j");
     EXPECT_EQ(collector.of<MonitoringMuteChangeNotification>().size(), 1u);
 }
 
@@ -132,11 +138,12 @@ TEST(PersistanceParsers, VolumeTextFollowsTheOffsetMode)
         client.identify(false, false);
         Collector collector;
         client.publish("/vantorix/volume",
-                       std::string(R"({"volume":-20,"display_volume":0.125,"volume_offset_mode":"SYM(')") + c.mode +
+                       std::string(R"j({"volume":-20,"display_volume":0.125,"volume_offset_mode":"SYM(')j") + c.mode +
                            "')\"}");
         const auto volumes = collector.of<MonitoringVolumeChangeNotification>();
         ASSERT_FALSE(volumes.empty()) << c.mode;
-        EXPECT_EQ(volumes.back()->text(), c.text) << c.mode;
+        ASSERT_FALSE(collector.texts.empty());
+        EXPECT_EQ(collector.texts.back(), c.text) << c.mode;
         EXPECT_FLOAT_EQ(volumes.back()->volume(), -20.0f);
     }
 }
@@ -147,8 +154,8 @@ TEST(PersistanceParsers, PresetsSkipEmptyOnesAndKeepTheRest)
     client.identify(false, false);
     Collector collector;
     client.publish("/vantorix/preset",
-                   R"({"available":[{"id":1,"fullname":"One","empty":"SYM('TRUE')"},)"
-                   R"({"id":2,"fullname":"Two","empty":"SYM('false')"},{"id":-1,"fullname":"Bad"},{"id":3}]})");
+                   R"j({"available":[{"id":1,"fullname":"One","empty":"SYM('TRUE')"},)j"
+                   R"j({"id":2,"fullname":"Two","empty":"SYM('false')"},{"id":-1,"fullname":"Bad"},{"id":3}]})j");
     const auto presets = collector.of<MonitoringPresetsChangeNotification>();
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(client.presets(), (std::map<int, std::string>{{2, "Two"}}));
@@ -158,12 +165,12 @@ TEST(PersistanceParsers, SourcesKeepTheirPositionAndPostOnlyOnChange)
 {
     CapturingClient client;
     client.identify(true, false);
-    client.publish("/monitoring/remote", R"({"avid_cue_out_1":0})");
+    client.publish("/monitoring/remote", R"j({"avid_cue_out_1":0})j");
     client.publish("/monitoring/entities/destination",
-                   R"([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')","uid":"d0"}])");
+                   R"j([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')","uid":"d0"}])j");
     Collector collector;
-    const std::string sources = R"([{"name":"Zero","channel_mask":0},{"channel_mask":3},)"
-                                R"({"name":"Two","channel_mask":3,"uid":"s2","is_mixbus":"SYM('true')","dest_mixbus":0,"level":-6}])";
+    const std::string sources = R"j([{"name":"Zero","channel_mask":0},{"channel_mask":3},)j"
+                                R"j({"name":"Two","channel_mask":3,"uid":"s2","is_mixbus":"SYM('true')","dest_mixbus":0,"level":-6}])j";
     client.publish("/monitoring/entities/source", sources);
     ASSERT_EQ(client.sources().size(), 1u);
     EXPECT_EQ(client.sources()[0].position, 2);
@@ -172,11 +179,11 @@ TEST(PersistanceParsers, SourcesKeepTheirPositionAndPostOnlyOnChange)
 
     // The same list again, then only a level change: no further sources notification, one more gain.
     client.publish("/monitoring/entities/source", sources);
-    client.publish("/monitoring/entities/source[2]/level", "-3");
+    client.publish("/monitoring/entities/source[2]", R"j({"level":-3})j");
     EXPECT_EQ(collector.of<MonitoringSetupSourcesChangeNotification>().size(), 1u);
     const auto gains = collector.of<MonitoringOutputAvidGainChangeNotification>();
     ASSERT_EQ(gains.size(), 2u);
-    EXPECT_EQ(gains.back()->text(), "-3.0 dB");
+    EXPECT_EQ(collector.texts.back(), "-3.0 dB");
 }
 
 TEST(PersistanceParsers, SpeakerFunctionsIgnoreChannelIdsOutsideTheMask)
@@ -184,11 +191,11 @@ TEST(PersistanceParsers, SpeakerFunctionsIgnoreChannelIdsOutsideTheMask)
     CapturingClient client;
     client.identify(true, false);
     client.publish("/monitoring/speaker_functions",
-                   R"({"mode":"SYM('mute')","format":7,"channels":{)"
-                   R"("L":{"enabled":"SYM('true')","state":"SYM('true')","id":0},)"
-                   R"("R":{"enabled":"SYM('true')","state":"SYM('false')","id":1},)"
-                   R"("C":{"enabled":"SYM('true')","state":"SYM('true')","id":-4},)"
-                   R"("LFE":{"enabled":"SYM('true')","state":"SYM('true')","id":64}}})");
+                   R"j({"mode":"SYM('mute')","format":7,"channels":{)j"
+                   R"j("L":{"enabled":"SYM('true')","state":"SYM('true')","id":0},)j"
+                   R"j("R":{"enabled":"SYM('true')","state":"SYM('false')","id":1},)j"
+                   R"j("C":{"enabled":"SYM('true')","state":"SYM('true')","id":-4},)j"
+                   R"j("LFE":{"enabled":"SYM('true')","state":"SYM('true')","id":64}}})j");
     EXPECT_EQ(client.speakerFunction().mode, 1);
     EXPECT_EQ(client.speakerFunction().channels, 1u);
     EXPECT_EQ(client.speakerFunction().available, 7u);
@@ -198,9 +205,9 @@ TEST(PersistanceParsers, MainDestinationWithoutSpeakerSetClearsTheFormat)
 {
     CapturingClient client;
     client.identify(true, false);
-    client.publish("/monitoring/speaker_functions", R"({"format":7})");
+    client.publish("/monitoring/speaker_functions", R"j({"format":7})j");
     Collector collector;
-    client.publish("/monitoring/control", R"({"main_destination":5})");
+    client.publish("/monitoring/control", R"j({"main_destination":5})j");
     EXPECT_EQ(client.speakerFunction().available, 0u);
     EXPECT_EQ(collector.of<MonitoringSpeakerFunctionChangeNotification>().size(), 1u);
     EXPECT_TRUE(collector.of<MonitoringSelectedMainDestinationChangeNotification>().empty());
@@ -219,28 +226,28 @@ TEST(PersistanceCommands, SettersWriteOneValueAtOnePath)
     client.setMainSource(6);
     ASSERT_EQ(client.writes.size(), 7u);
     EXPECT_EQ(client.writes[0].path, "/vantorix/volume/mute");
-    EXPECT_EQ(client.writes[0].json, "\"SYM('true')\"");
+    EXPECT_EQ(client.writes[0].json, "true");
     EXPECT_EQ(client.writes[1].json, "-12.5");
     EXPECT_EQ(client.writes[2].path, "/vantorix/preset/current/id");
     EXPECT_EQ(client.writes[3].json, "\"SYM('noise')\"");
     EXPECT_EQ(client.writes[4].path, "/monitoring/entities/destination[3]/is_talkback_target");
     EXPECT_EQ(client.writes[5].json, "[2,5]");
     EXPECT_EQ(client.writes[6].path, "/monitoring/control");
-    EXPECT_EQ(client.writes[6].json, R"({"main_source":6})");
+    EXPECT_EQ(client.writes[6].json, R"j({"main_source":6})j");
 }
 
 TEST(PersistanceCommands, WholeSpeakerSetMaskClearsTheSolo)
 {
     CapturingClient client;
     client.identify(true, false);
-    client.publish("/monitoring/speaker_functions", R"({"mode":"SYM('solo')","format":7})");
+    client.publish("/monitoring/speaker_functions", R"j({"mode":"SYM('solo')","format":7})j");
     client.setSpeakerFunctionChannels(7);
     client.setSpeakerFunctionChannels(2);
     ASSERT_EQ(client.writes.size(), 2u);
     EXPECT_EQ(client.writes[0].path, "/monitoring/speaker_functions");
     EXPECT_EQ(client.writes[0].json.find("true"), std::string::npos);
-    EXPECT_NE(client.writes[1].json.find(R"("R":{"state":"SYM('true')"})"), std::string::npos);
-    EXPECT_NE(client.writes[1].json.find(R"("L":{"state":"SYM('false')"})"), std::string::npos);
+    EXPECT_NE(client.writes[1].json.find(R"j("R":{"state":true})j"), std::string::npos);
+    EXPECT_NE(client.writes[1].json.find(R"j("L":{"state":false})j"), std::string::npos);
 }
 
 TEST(PersistanceCommands, SummingModeAndMainSource)
@@ -248,14 +255,14 @@ TEST(PersistanceCommands, SummingModeAndMainSource)
     CapturingClient client;
     client.identify(true, false);
     client.publish("/monitoring/entities/destination",
-                   R"([{"name":"A","channel_mask":3,"is_mixbus":"SYM('true')"},{"name":"x","channel_mask":1,"is_speaker_set":"SYM('true')"},)"
-                   R"({"name":"C","channel_mask":3,"is_mixbus":"SYM('true')"}])");
-    client.publish("/monitoring/control", R"({"source_select_mode":"SYM('toggle')","main_source":-1})");
+                   R"j([{"name":"A","channel_mask":3,"is_mixbus":"SYM('true')"},{"name":"x","channel_mask":1,"is_speaker_set":"SYM('true')"},)j"
+                   R"j({"name":"C","channel_mask":3,"is_mixbus":"SYM('true')"}])j");
+    client.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":-1})j");
     EXPECT_FALSE(client.setSourceSelectMode(0));
     EXPECT_TRUE(client.writes.empty());
     ASSERT_NE(client.mainSource(), nullptr);
     EXPECT_EQ(client.mainSource()->name, "A");
-    client.publish("/monitoring/control", R"({"main_source":-3})");
+    client.publish("/monitoring/control", R"j({"main_source":-3})j");
     ASSERT_NE(client.mainSource(), nullptr);
     EXPECT_EQ(client.mainSource()->name, "C");
     client.setSourceSelectMode(1);
@@ -267,11 +274,11 @@ TEST(PersistanceCommands, CueOutputSelectionTogglesRoutedSources)
 {
     CapturingClient client;
     client.identify(true, false);
-    client.publish("/monitoring/remote", R"({"avid_cue_out_1":0})");
+    client.publish("/monitoring/remote", R"j({"avid_cue_out_1":0})j");
     client.publish("/monitoring/entities/source",
-                   R"([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])");
-    client.publish("/monitoring/entities/destination", R"([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')"}])");
-    client.publish("/monitoring/entities/routes", R"([[{"active":"SYM('true')","data":[[1]]}],[]])");
+                   R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])j");
+    client.publish("/monitoring/entities/destination", R"j([{"name":"Cue","channel_mask":3,"is_mixbus":"SYM('true')"}])j");
+    client.publish("/monitoring/entities/routes", R"j([[{"active":"SYM('true')","data":[[1]]}],[]])j");
     ASSERT_EQ(client.cueOutputs()[0].routedSources, std::vector<int>{0});
     client.setCueOutputSource(0, 0, true); // already routed: removed
     client.setCueOutputSource(0, 1, true); // new: appended
@@ -295,6 +302,6 @@ TEST(PersistanceParsers, AHandlerExceptionDoesNotEscapeTheMerge)
     private:
         Poco::NObserver<Thrower, MonitoringMuteChangeNotification> _observer;
     } thrower;
-    EXPECT_NO_THROW(client.publish("/vantorix/volume", R"({"mute":"SYM('true')"})"));
+    EXPECT_NO_THROW(client.publish("/vantorix/volume", R"j({"mute":"SYM('true')"})j"));
     EXPECT_TRUE(client.isMuted());
 }

@@ -25,7 +25,7 @@ inline Poco::AutoPtr<OgfObject> objectFromJson(const std::string& json)
     return object;
 }
 
-// The compact JSON text of a node ("null" without one).
+// The compact JSON text of a node as the unit would read it ("null" without one).
 inline std::string jsonOf(const Poco::AutoPtr<OgfObject>& object)
 {
     if (!object || !object->node())
@@ -37,6 +37,9 @@ inline std::string jsonOf(const Poco::AutoPtr<OgfObject>& object)
         return "<no JSON form>";
     std::string result(text, length);
     std::free(text);
+    // A scalar is written as the one element of an array: show it bare.
+    if (!object->isHash() && !object->isList() && result.size() >= 2 && result.front() == '[')
+        result = result.substr(1, result.size() - 2);
     return result;
 }
 
