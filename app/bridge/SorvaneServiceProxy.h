@@ -65,6 +65,8 @@ public:
     Platform::Published<std::string>& message() override { return message_; }
     Platform::Published<std::int64_t>& cacheSize() { return cacheSize_; }
     Platform::Published<std::string>& displayCacheSize() { return displayCacheSize_; }
+    // The core's other functions (feature table, cache clearing, shut-down) for the screens.
+    ICoreBridge& core() { return core_; }
     // The latest discovery list, published into machines() at the next scan-timer tick.
     const std::vector<MachinePtr>& tempMachines() const { return tempMachines_; }
     bool dirtyList() const { return dirtyList_; }
