@@ -1,0 +1,5 @@
+sorvane_test(telnet_client_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetStateLineTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetMonitoringClientTest.cpp
+  LIBS core_network)
