@@ -143,13 +143,19 @@ bool StreamSocketTelnetMonitoringClient::send(const std::string& line)
 
 void StreamSocketTelnetMonitoringClient::disconnect()
 {
-    const int session = _session.load();
-    if (session >= Connected && session <= Running && isRunning()) {
-        // Written out at once: the connection is stopped right after.
+    if (!isRunning()) {
+        fire(StatusNotConnected);
+        return;
+    }
+    fire(StatusDisconnected);
+    const int session = _session.exchange(Exiting);
+    if (session >= Connected && session <= Running) {
+        // Written out at once: the connection is stopped right after. The unit may close on it; that close
+        // is then ours, not the unit's.
         if (enqueue("bye", "bye"))
             flushSendBuffer();
     }
-    StreamSocketClient::disconnect();
+    stop();
 }
 
 // --- receiving ---------------------------------------------------------------------------------------------------
@@ -185,7 +191,7 @@ void StreamSocketTelnetMonitoringClient::onReadable()
                 failFromReactor("Socket has signalled an error.");
                 return;
             }
-            if (!_closedReported) {
+            if (!_closedReported && _session.load() != Exiting) {
                 _closedReported = true;
                 fire(StatusPeerClosed);
             }

@@ -49,7 +49,7 @@ public:
     // Guarded, filtered and rewritten as the protocol requires; false when refused or when the line does not fit
     // the send buffer whole.
     bool send(const std::string& line) override;
-    // Says "bye" to a unit that is connected, then disconnects as the transport does.
+    // Connected: fires 100, says "bye" to the unit, then stops as the transport does. Otherwise fires 104.
     void disconnect() override;
 
     int sessionState() const { return _session.load(); }

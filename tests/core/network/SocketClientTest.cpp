@@ -59,6 +59,7 @@ class CountingDatagramClient : public DatagramSocketClient {
 public:
     ~CountingDatagramClient() override { haltReactor(); }
     int count() const { return _count; }
+    int boundPort() { return datagramSocket().address().port(); }
 
 protected:
     void onReadable() override
@@ -96,12 +97,18 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-Poco::Net::ServerSocket listenOn(const std::string& address, Poco::UInt16 port)
+// A listener on a port of the kernel's choice: test runs of several trees share the loopback addresses.
+Poco::Net::ServerSocket listenOn(const std::string& address)
 {
     Poco::Net::ServerSocket server;
-    server.bind(Poco::Net::SocketAddress(address, port), true);
+    server.bind(Poco::Net::SocketAddress(address, 0), false);
     server.listen();
     return server;
+}
+
+int portOf(const Poco::Net::ServerSocket& server)
+{
+    return server.address().port();
 }
 
 } // namespace
@@ -127,10 +134,10 @@ TEST(SocketClient, RefusedConnectFires102Then200)
 
 TEST(SocketClient, UserDisconnectFires0Then100Then200WithoutShutdown)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.11", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.11");
     LineStreamClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.11", 44100, false));
+    ASSERT_TRUE(client.connect("127.0.0.11", portOf(server), false));
     EXPECT_TRUE(client.isConnected());
     Poco::Net::StreamSocket peer = server.acceptConnection();
     client.disconnect();
@@ -144,10 +151,10 @@ TEST(SocketClient, UserDisconnectFires0Then100Then200WithoutShutdown)
 
 TEST(SocketClient, PeerResetFires102Then200FromTheReactorThread)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.12", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.12");
     LineStreamClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.12", 44100, false));
+    ASSERT_TRUE(client.connect("127.0.0.12", portOf(server), false));
     {
         Poco::Net::StreamSocket peer = server.acceptConnection();
         peer.setLinger(true, 0); // close with a reset
@@ -168,10 +175,10 @@ TEST(SocketClient, PeerResetFires102Then200FromTheReactorThread)
 
 TEST(SocketClient, PeerCloseEndedByTheReactorReleasesOnce)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.13", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.13");
     LineStreamClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.13", 44100, false));
+    ASSERT_TRUE(client.connect("127.0.0.13", portOf(server), false));
     server.acceptConnection().close();
     ASSERT_TRUE(recorder.waitFor(200));
     // The owner's disconnect after the end finds nothing to stop.
@@ -181,11 +188,11 @@ TEST(SocketClient, PeerCloseEndedByTheReactorReleasesOnce)
 
 TEST(SocketClient, SendBufferDeliversWholeCommandsAndRefusesOversizeOnes)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.14", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.14");
     LineStreamClient client(16);
     StatusRecorder recorder(client);
     EXPECT_FALSE(client.send("early\n")) << "nothing may be queued before connecting";
-    ASSERT_TRUE(client.connect("127.0.0.14", 44100, false));
+    ASSERT_TRUE(client.connect("127.0.0.14", portOf(server), false));
     Poco::Net::StreamSocket peer = server.acceptConnection();
     EXPECT_TRUE(client.send("mute 1\n"));
     EXPECT_FALSE(client.send(std::string(17, 'x'))) << "a command longer than the buffer must not be cut";
@@ -204,9 +211,9 @@ TEST(SocketClient, DatagramClientReceivesOnItsPortAndReleases)
 {
     CountingDatagramClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.15", 48011));
-    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.15", 0), true);
-    sender.sendTo("x", 1, Poco::Net::SocketAddress("127.0.0.15", 48011));
+    ASSERT_TRUE(client.connect("127.0.0.15", 0));
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.15", 0), false);
+    sender.sendTo("x", 1, Poco::Net::SocketAddress("127.0.0.15", static_cast<Poco::UInt16>(client.boundPort())));
     EXPECT_TRUE(waitUntil([&] { return client.count() == 1; }));
     client.disconnect();
     EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200");
@@ -214,11 +221,11 @@ TEST(SocketClient, DatagramClientReceivesOnItsPortAndReleases)
 
 TEST(SocketClient, ReactorTimeoutFiresStatus1)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.16", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.16");
     LineStreamClient client;
     client.setReactorTimeout(Poco::Timespan(0, 50000));
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.16", 44100, false));
+    ASSERT_TRUE(client.connect("127.0.0.16", portOf(server), false));
     Poco::Net::StreamSocket peer = server.acceptConnection();
     EXPECT_TRUE(recorder.waitFor(1));
     client.disconnect();
@@ -227,12 +234,12 @@ TEST(SocketClient, ReactorTimeoutFiresStatus1)
 
 TEST(SocketClient, ManyConnectDisconnectCyclesLeaveNoThreadBehind)
 {
-    Poco::Net::ServerSocket server = listenOn("127.0.0.17", 44100);
+    Poco::Net::ServerSocket server = listenOn("127.0.0.17");
     const int before = threadCount();
     for (int i = 0; i < 200; ++i) {
         auto client = std::make_unique<LineStreamClient>();
         StatusRecorder recorder(*client);
-        ASSERT_TRUE(client->connect("127.0.0.17", 44100, false));
+        ASSERT_TRUE(client->connect("127.0.0.17", portOf(server), false));
         Poco::Net::StreamSocket peer = server.acceptConnection();
         if (i % 2)
             peer.close(); // half of them end from the peer's side

@@ -3,3 +3,7 @@ sorvane_test(telnet_client_test
     ${CMAKE_CURRENT_LIST_DIR}/TelnetStateLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TelnetMonitoringClientTest.cpp
   LIBS core_network)
+sorvane_test(telnet_session_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/StreamSocketTelnetMonitoringClientTest.cpp
+  LIBS core_network peer_telnet_unit)

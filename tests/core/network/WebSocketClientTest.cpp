@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr Poco::UInt16 kPort = 18080;
 
 class FrameClient : public WebSocketClient {
 public:
@@ -83,7 +82,7 @@ class RawServer {
 public:
     RawServer(const std::string& address, std::function<void(Poco::Net::StreamSocket&)> reply)
     {
-        _server.bind(Poco::Net::SocketAddress(address, kPort), true);
+        _server.bind(Poco::Net::SocketAddress(address, 0), false);
         _server.listen();
         _thread = std::thread([this, reply] {
             Poco::Net::StreamSocket peer = _server.acceptConnection();
@@ -102,6 +101,8 @@ public:
         _thread.join();
     }
 
+    Poco::UInt16 port() const { return _server.address().port(); }
+
 private:
     Poco::Net::ServerSocket _server;
     std::thread _thread;
@@ -114,11 +115,11 @@ private:
 
 TEST(WebSocketClient, BinaryFramesBothWaysThenUserDisconnect)
 {
-    WebSocketUnitPeer peer("127.0.0.20", kPort);
+    WebSocketUnitPeer peer("127.0.0.20", 0);
     peer.setTree(R"({"config":{"name":"Studio A"}})");
     FrameClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.20", "/ws", kPort));
+    ASSERT_TRUE(client.connect("127.0.0.20", "/ws", peer.port()));
     const std::string get = WebSocketUnitPeer::record(0, "/config", "");
     EXPECT_TRUE(client.sendFrame(get.data(), get.size()));
     auto record = peer.popRecordWait();
@@ -138,10 +139,10 @@ TEST(WebSocketClient, BinaryFramesBothWaysThenUserDisconnect)
 
 TEST(WebSocketClient, FramesLargerThanTheStreamBuffersArriveWhole)
 {
-    WebSocketUnitPeer peer("127.0.0.21", kPort);
+    WebSocketUnitPeer peer("127.0.0.21", 0);
     FrameClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.21", "/ws", kPort));
+    ASSERT_TRUE(client.connect("127.0.0.21", "/ws", peer.port()));
     ASSERT_TRUE(peer.waitForConnection());
     std::string big(1 << 20, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
@@ -157,11 +158,11 @@ TEST(WebSocketClient, FramesLargerThanTheStreamBuffersArriveWhole)
 
 TEST(WebSocketClient, FrameOverTheMaximumEndsWith102Then200)
 {
-    WebSocketUnitPeer peer("127.0.0.22", kPort);
+    WebSocketUnitPeer peer("127.0.0.22", 0);
     FrameClient client;
     client.setMaxPayloadSize(1000);
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.22", "/ws", kPort));
+    ASSERT_TRUE(client.connect("127.0.0.22", "/ws", peer.port()));
     ASSERT_TRUE(peer.waitForConnection());
     peer.sendRaw(std::string(1001, 'x'));
     ASSERT_TRUE(recorder.waitFor(200));
@@ -171,9 +172,9 @@ TEST(WebSocketClient, FrameOverTheMaximumEndsWith102Then200)
 
 TEST(WebSocketClient, PingPayloadIsEchoedInThePong)
 {
-    WebSocketUnitPeer peer("127.0.0.23", kPort);
+    WebSocketUnitPeer peer("127.0.0.23", 0);
     FrameClient client;
-    ASSERT_TRUE(client.connect("127.0.0.23", "/ws", kPort));
+    ASSERT_TRUE(client.connect("127.0.0.23", "/ws", peer.port()));
     ASSERT_TRUE(peer.waitForConnection());
     peer.sendPing("abc");
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -187,10 +188,10 @@ TEST(WebSocketClient, PingPayloadIsEchoedInThePong)
 
 TEST(WebSocketClient, PeerCloseFrameFires2Then200)
 {
-    WebSocketUnitPeer peer("127.0.0.24", kPort);
+    WebSocketUnitPeer peer("127.0.0.24", 0);
     FrameClient client;
     StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.24", "/ws", kPort));
+    ASSERT_TRUE(client.connect("127.0.0.24", "/ws", peer.port()));
     ASSERT_TRUE(peer.waitForConnection());
     peer.sendClose();
     ASSERT_TRUE(recorder.waitFor(200));
@@ -201,11 +202,11 @@ TEST(WebSocketClient, PeerCloseFrameFires2Then200)
 
 TEST(WebSocketClient, RefusedUpgradeFires105Then200)
 {
-    WebSocketUnitPeer peer("127.0.0.25", kPort);
+    WebSocketUnitPeer peer("127.0.0.25", 0);
     peer.setRefuseUpgrade(true);
     FrameClient client;
     StatusRecorder recorder(client);
-    EXPECT_FALSE(client.connect("127.0.0.25", "/ws", kPort));
+    EXPECT_FALSE(client.connect("127.0.0.25", "/ws", peer.port()));
     EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "105,200");
 }
 
@@ -223,7 +224,7 @@ TEST(WebSocketClient, ResetDuringTheHandshakeFires103Then200)
     });
     FrameClient client;
     StatusRecorder recorder(client);
-    EXPECT_FALSE(client.connect("127.0.0.26", "/ws", kPort));
+    EXPECT_FALSE(client.connect("127.0.0.26", "/ws", server.port()));
     EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "103,200") << client.lastError();
 }
 
@@ -233,7 +234,7 @@ TEST(WebSocketClient, SilentServerEndsInAHandshakeTimeout)
     FrameClient client;
     client.setHandshakeTimeout(Poco::Timespan(0, 300000));
     StatusRecorder recorder(client);
-    EXPECT_FALSE(client.connect("127.0.0.27", "/ws", kPort));
+    EXPECT_FALSE(client.connect("127.0.0.27", "/ws", server.port()));
     EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
 }
 
@@ -241,6 +242,6 @@ TEST(WebSocketClient, RefusedConnectFires102Then200)
 {
     FrameClient client;
     StatusRecorder recorder(client);
-    EXPECT_FALSE(client.connect("127.0.0.28", "/ws", kPort));
+    EXPECT_FALSE(client.connect("127.0.0.28", "/ws", 47999));
     EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
 }

@@ -12,7 +12,7 @@ using Poco::Net::Socket;
 TelnetUnitPeer::TelnetUnitPeer(const std::string& address, std::uint16_t port)
     : _server(std::make_unique<Poco::Net::ServerSocket>())
 {
-    _server->bind(Poco::Net::SocketAddress(address, port), true);
+    _server->bind(Poco::Net::SocketAddress(address, port), false);
     _server->listen();
     _thread = std::thread([this] { serve(); });
 }
@@ -80,6 +80,11 @@ bool TelnetUnitPeer::waitForDisconnection(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(_mutex);
     return _changed.wait_for(lock, timeout, [&] { return _connections > 0 && !_connected; });
+}
+
+std::uint16_t TelnetUnitPeer::port() const
+{
+    return _server->address().port();
 }
 
 int TelnetUnitPeer::connections() const

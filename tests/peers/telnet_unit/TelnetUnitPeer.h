@@ -28,8 +28,9 @@ class TelnetUnitPeer {
 public:
     static constexpr const char* kDefaultBanner = "Welcome on Sorvane Vantorix (Version 3.2.1rc4+, ID 5243171)";
 
-    // Listens on address:port (one 127.0.0.N per test, so the unit's port can stay).
-    explicit TelnetUnitPeer(const std::string& address, std::uint16_t port = 44100);
+    // Listens on address:port (one 127.0.0.N per test). Port 0, the default, is one of the kernel's choice:
+    // test runs of several trees share the loopback addresses, so a fixed port would be shared too.
+    explicit TelnetUnitPeer(const std::string& address, std::uint16_t port = 0);
     ~TelnetUnitPeer();
     TelnetUnitPeer(const TelnetUnitPeer&) = delete;
     TelnetUnitPeer& operator=(const TelnetUnitPeer&) = delete;
@@ -51,6 +52,7 @@ public:
     bool waitForConnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     bool waitForDisconnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     int connections() const;
+    std::uint16_t port() const;
 
     // Sending on request; lines get the current line end.
     void sendLines(const std::vector<std::string>& lines);

@@ -32,7 +32,7 @@ TEST(TelnetUnitPeer, RunsTheSessionAndAnswersSetters)
 {
     TelnetUnitPeer peer("127.0.0.40");
     peer.setStateDump({"MUTE 0", "VOLUME -20.0"});
-    Poco::Net::StreamSocket client(Poco::Net::SocketAddress("127.0.0.40", 44100));
+    Poco::Net::StreamSocket client(Poco::Net::SocketAddress("127.0.0.40", peer.port()));
     client.setReceiveTimeout(Poco::Timespan(3, 0));
     EXPECT_EQ(readLines(client, 1), std::string(TelnetUnitPeer::kDefaultBanner) + "\n");
     client.sendBytes("id euconGateway\n", 16);
@@ -51,7 +51,7 @@ TEST(TelnetUnitPeer, ScriptedResponsesAndByeClosing)
     TelnetUnitPeer peer("127.0.0.41");
     peer.setLineEnd("\r\n");
     peer.addResponse("mute", {"MUTE 0", "OK"});
-    Poco::Net::StreamSocket client(Poco::Net::SocketAddress("127.0.0.41", 44100));
+    Poco::Net::StreamSocket client(Poco::Net::SocketAddress("127.0.0.41", peer.port()));
     client.setReceiveTimeout(Poco::Timespan(3, 0));
     readLines(client, 1);
     client.sendBytes("mute 1\n", 7);
