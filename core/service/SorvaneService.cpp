@@ -8,19 +8,26 @@
 #include "network/AbstractMonitoringClient.h"
 #include "network/MonitoringChangeNotifications.h"
 #include "network/NotificationPosting.h"
-#ifdef PENDING_LANDING
-#include "network/ApplicationNotifications.h"
-#endif
+#include "service/BackupManagerStatusChangeNotification.h"
+#include "service/DNSSDErrorChangeNotification.h"
+#include "service/DNSSDMachineListChangeNotification.h"
+#include "service/EuConStatusChangeNotification.h"
+#include "service/MonitoringInitializationChangeNotification.h"
+#include "service/USBRemoteConnexionChangeNotification.h"
+#include "service/USBRemoteMIDIStatusChangeNotification.h"
 #ifdef PENDING_LANDING
 #include "network/AudioMetersNotification.h"
 #endif
 #ifdef PENDING_LANDING
 #include "network/SocketClient.h"
+#include "service/ConnexionChangeNotification.h"
 #endif
+#include "hardware/EuConGateway.h"
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 
 #include <Poco/NObserver.h>
+#include <Poco/NumberParser.h>
 
 #include <cstring>
 #include <utility>
@@ -37,28 +44,38 @@ int srpidOf(const AbstractMonitoringClient* client)
     return client ? client->srpid() : 0;
 }
 
+// A TXT value read as a decimal number; 0 when absent or not a number.
+int txtNumber(const Sorvane::Communication::Network::Machine& machine, const char* key)
+{
+    if (!machine.properties().has(key))
+        return 0;
+    int value = 0;
+    return Poco::NumberParser::tryParse(machine.properties().get(key), value) ? value : 0;
+}
+
+// The connection identifier and host of the socket side of a monitoring client.
+std::pair<std::string, std::string> socketSide(AbstractMonitoringClient* client)
+{
+#ifdef PENDING_LANDING
+    if (const auto* socket = dynamic_cast<const Sorvane::Communication::Network::SocketClient*>(client))
+        return {socket->identifier(), socket->host()};
+#endif
+    (void)client;
+    return {};
+}
+
 } // namespace
 
 SorvaneService::SorvaneService(ListeningFormats::Interner intern) : _intern(intern)
 {
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onMachineList);
-#endif
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onDNSSDError);
-#endif
 #ifdef PENDING_LANDING
     observe(&SorvaneService::onConnexion);
 #endif
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onEuCon);
-#endif
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onUSBRemoteConnexion);
-#endif
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onUSBRemoteMIDI);
-#endif
     observe(&SorvaneService::onMute);
     observe(&SorvaneService::onDim);
     observe(&SorvaneService::onBypass);
@@ -77,18 +94,14 @@ SorvaneService::SorvaneService(ListeningFormats::Interner intern) : _intern(inte
     observe(&SorvaneService::onListeningFormat);
     observe(&SorvaneService::onSelectedMainDestination);
     observe(&SorvaneService::onSetupSpeakerSet);
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onInitialization);
-#endif
     observe(&SorvaneService::onIMAXEngaged);
     observe(&SorvaneService::onCacheSize);
 #ifdef PENDING_LANDING
     observe(&SorvaneService::onAudioMeters);
 #endif
     observe(&SorvaneService::onUpdateCommand);
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onBackup);
-#endif
 }
 
 SorvaneService::~SorvaneService()
@@ -173,7 +186,6 @@ void SorvaneService::emitDisplayValue(const std::string& key, int srpid, float v
     emit(ServiceMessages::displayValue(key, srpid, value, displayValue));
 }
 
-#ifdef PENDING_LANDING
 void SorvaneService::onMachineList(const Poco::AutoPtr<DNSSDMachineListChangeNotification>& n)
 {
     std::vector<UnitListEntry> units;
@@ -181,13 +193,13 @@ void SorvaneService::onMachineList(const Poco::AutoPtr<DNSSDMachineListChangeNot
     for (const auto& machine : n->machines()) {
         UnitListEntry unit;
         unit.host = machine.hostName();
-        unit.ip = machine.address();
+        unit.ip = machine.addressText();
         unit.hwID = machine.srpid();
         unit.connectMode = machine.connectionModes();
         unit.name = machine.customName();
         unit.description = machine.description();
-        unit.modelName = machine.modelDisplayName();
-        unit.srpid = machine.txtSrpid();
+        unit.modelName = machine.modelName();
+        unit.srpid = txtNumber(machine, "srpid");
         unit.version = machine.version();
         unit.systemRelease = machine.systemRelease();
         unit.systemType = machine.systemType();
@@ -195,14 +207,11 @@ void SorvaneService::onMachineList(const Poco::AutoPtr<DNSSDMachineListChangeNot
     }
     emit(ServiceMessages::unitList(units));
 }
-#endif
 
-#ifdef PENDING_LANDING
 void SorvaneService::onDNSSDError(const Poco::AutoPtr<DNSSDErrorChangeNotification>& n)
 {
     emit(ServiceMessages::dnssdError(n->code()));
 }
-#endif
 
 #ifdef PENDING_LANDING
 void SorvaneService::onConnexion(const Poco::AutoPtr<ConnexionChangeNotification>& n)
@@ -216,26 +225,20 @@ void SorvaneService::onConnexion(const Poco::AutoPtr<ConnexionChangeNotification
 }
 #endif
 
-#ifdef PENDING_LANDING
 void SorvaneService::onEuCon(const Poco::AutoPtr<EuConStatusChangeNotification>& n)
 {
     emit(ServiceMessages::euCon(n->status(), n->gateway() ? n->gateway()->version() : std::string()));
 }
-#endif
 
-#ifdef PENDING_LANDING
 void SorvaneService::onUSBRemoteConnexion(const Poco::AutoPtr<USBRemoteConnexionChangeNotification>& n)
 {
     emit(ServiceMessages::remoteSocket(n->status()));
 }
-#endif
 
-#ifdef PENDING_LANDING
 void SorvaneService::onUSBRemoteMIDI(const Poco::AutoPtr<USBRemoteMIDIStatusChangeNotification>& n)
 {
     emit(ServiceMessages::remoteMidi(n->status()));
 }
-#endif
 
 void SorvaneService::onMute(const Poco::AutoPtr<MonitoringMuteChangeNotification>& n)
 {
@@ -337,24 +340,21 @@ void SorvaneService::onSetupSpeakerSet(const Poco::AutoPtr<MonitoringSetupSpeake
     emit(ServiceMessages::speakerSets(srpidOf(n->client()), entries));
 }
 
-#ifdef PENDING_LANDING
 void SorvaneService::onInitialization(const Poco::AutoPtr<MonitoringInitializationChangeNotification>& n)
 {
     AbstractMonitoringClient* client = n->client();
     if (!client)
         return;
-    const auto* socket = dynamic_cast<const SocketClient*>(client);
+    const auto [identifier, host] = socketSide(client);
     const int srpid = client->srpid();
     const std::string version = client->version();
     const int classId = client->classId();
     const bool advanced = client->isAdvancedMonitoringEnabled();
     const std::string systemRelease = client->systemRelease();
     const std::string systemType = client->systemType();
-    emit(ServiceMessages::initialization(srpid, n->status(), socket ? socket->identifier() : std::string(),
-                                         socket ? socket->host() : std::string(), version, classId, advanced,
+    emit(ServiceMessages::initialization(srpid, n->status(), identifier, host, version, classId, advanced,
                                          systemRelease, systemType));
 }
-#endif
 
 void SorvaneService::onIMAXEngaged(const Poco::AutoPtr<MonitoringIMAXEngagedChangeNotification>& n)
 {
@@ -415,11 +415,9 @@ void SorvaneService::onUpdateCommand(const Poco::AutoPtr<UpdateCommandChangeNoti
     emit(UpdateCommandMessage::build(view, inProgress, downloaded));
 }
 
-#ifdef PENDING_LANDING
 void SorvaneService::onBackup(const Poco::AutoPtr<BackupManagerStatusChangeNotification>& n)
 {
     emit(ServiceMessages::backup(n->state(), n->progress(), n->message()));
 }
-#endif
 
 } // namespace Sorvane::Service

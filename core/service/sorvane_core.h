@@ -1,6 +1,12 @@
-/* The core's public interface: flat C functions that a user interface (or any C program) calls.
- * Strings are NUL-terminated UTF-8, copied before use. No function throws; failures arrive as JSON messages
- * through the service callback. Texts and meter arrays handed to callbacks are valid only during the call. */
+/* The core's public interface: flat C functions that a user interface (or any C program) calls; link
+ * libsorvanecore.so. Strings are NUL-terminated UTF-8, copied before use; a null string counts as empty. No
+ * function throws; failures arrive as JSON messages through the service callback.
+ *
+ * Threads: any function may be called from any thread. Install the log sink and both callbacks first, before
+ * discovery or a connection starts. The callbacks are entered on the core's threads (reactors, discovery, update
+ * and backup workers), possibly several at once: copy the text or the meter array before returning, since both
+ * are valid only during the call, and move the work to your own thread. After core_shutdown no callback is
+ * entered again. */
 #ifndef SORVANE_CORE_H
 #define SORVANE_CORE_H
 

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "service/ClientReaper.h"
+#include "service/SorvaneService.h"
+
+#include "backup/BackupState.h"
+#include "hardware/EuConGateway.h"
+#include "hardware/GriffinClient.h"
+#include "hardware/USBRemoteClient.h"
+#include "update/UpdatesManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Sorvane::Communication::Monitoring {
+class AbstractMonitoringClient;
+class AbstractAdvancedMonitoringClient;
+} // namespace Sorvane::Communication::Monitoring
+
+namespace Sorvane {
+
+// The one object of the core that owns every long-lived component and the monitoring clients, and turns their
+// events into notifications for the service. Created on first use, never destroyed.
+//
+// Threads: every public operation may be called from any thread except a client's reactor thread. Connect,
+// disconnect and the meters switch are serialised among themselves; the current client and the client list are
+// guarded, and callers get a shared handle to the current client that keeps it alive while they use it.
+// Event handlers run on the thread that fires the event and never block on a connect in progress.
+class Application {
+public:
+    using MonitoringClient = Communication::Monitoring::AbstractMonitoringClient;
+    using AdvancedMonitoringClient = Communication::Monitoring::AbstractAdvancedMonitoringClient;
+
+    static constexpr int kTelnetPort = 44100;
+    static constexpr int kPersistancePort = 80;
+    static constexpr int kAudioMetersPort = 48000;
+    static constexpr int kUSBRemotePort = 8001;
+
+    static Application& instance();
+
+    // Once, when the user interface terminates: stops EUCON, meters and the connection, waits for ended clients
+    // to be deleted and clears the callbacks, so that nothing reaches the user interface afterwards.
+    void shutdown();
+
+    void startDiscovery();
+    void stopDiscovery();
+
+    // mode 1 telnet, 2 and 3 persistance; any other mode only ends the previous connection.
+    void connect(const std::string& host, int mode, const std::string& identifier);
+    void disconnect();
+    void setAudioMetersEnabled(int enable, int mode);
+
+    void startEuCon();
+    void stopEuCon();
+    bool isEuConInstalled() const;
+    bool scanUSBRemote();
+
+    void startBackup(const std::string& host, int srpid);
+    void cancelBackup();
+
+    // Null when there is no current client. The handle keeps the client alive; drop it after the call.
+    std::shared_ptr<MonitoringClient> currentMonitoringClient() const;
+    // Null as well for a client without the advanced interface (telnet).
+    std::shared_ptr<AdvancedMonitoringClient> advancedMonitoringClient() const;
+
+    Service::SorvaneService& service() noexcept { return _service; }
+    Communication::Update::UpdatesManager& updates() noexcept { return _updates; }
+
+    // "$XDG_DOWNLOAD_DIR/" or "$HOME/Downloads/": where backups go.
+    static std::string downloadsFolder();
+
+private:
+    Application();
+    ~Application() = delete;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void addDelegates();
+    void removeDelegates();
+
+    void onUSBRemoteStatus(const void* sender, const std::uint8_t& status);
+    void onBackupState(const void* sender, const bm_state_notification_t& state);
+
+    Service::SorvaneService _service;
+    Communication::Update::UpdatesManager _updates;
+    Communication::Hardware::USBRemote::USBRemoteClient _usbRemote;
+    Communication::Hardware::PowerMate::GriffinClient _powerMate;
+    Communication::Hardware::EuCon::EuConGateway _euCon;
+
+    mutable std::mutex _clientsMutex; // guards the current client
+    std::shared_ptr<MonitoringClient> _monitoringClient;
+
+    std::mutex _euConMutex; // one register or unregister at a time
+    Service::ClientReaper _reaper;
+};
+
+} // namespace Sorvane
