@@ -1,0 +1,328 @@
+// The WebSocket persistance client against a fake unit on loopback.
+#include "persistance/WebSocketPersistanceMonitoringClient.h"
+
+#include "network/MonitoringChangeNotifications.h"
+#include "network/NotificationPosting.h"
+#include "WebSocketUnitPeer.h"
+
+#include <Poco/Delegate.h>
+#include <Poco/NObserver.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Sorvane::Communication::Persistance;
+using Sorvane::Communication::Network::SocketClient;
+using SorvaneTest::WebSocketUnitPeer;
+
+namespace {
+
+const char* const kAddress = "127.0.0.91";
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+// A unit tree holding every path either kind of unit subscribes to, so that each SUB is answered with data.
+std::string unitTree(bool monitoringBased, const std::string& release)
+{
+    const std::string setup = monitoringBased ? R"j({"is_monitoring_based_machine":true,"home_cinema":0})j"
+                                              : R"j({"pryx":0,"home_cinema":1})j";
+    return std::string(R"j({"config":{"setup":)j") + setup + R"j(,"product_id":5242881,"release":")j" + release +
+           R"j(","idents":["kx4","kx4_hifi"]},)j"
+           R"j("io":{"audio_status":{"master":true},"decoders":{"listening_format":"stereo"},)j"
+           R"j("midi_remote":{"avid_select_main_monitor":0}},)j"
+           R"j("vantorix":{"volume":{"volume":-20,"mute":false,"dim":false},)j"
+           R"j("preset":{"available":[{"id":1,"fullname":"One"}],"current":{"id":1}}},)j"
+           R"j("metapresets":{"available":[],"current":{"id":-1}},)j"
+           R"j("monitoring":{"remote":{"b_eucon_status":false},"control":{"main_destination":0},)j"
+           R"j("entities":{"source":[],"destination":[],"routes":[]},"speaker_functions":{"format":3},)j"
+           R"j("drc":{"enabled":false},"downmix":{"available":[]},"preset":{"available":[],"current":{"id":0}}}})j";
+}
+
+class StatusLog {
+public:
+    explicit StatusLog(WebSocketPersistanceMonitoringClient& client) : _client(client)
+    {
+        _client.socketEvent += Poco::delegate(this, &StatusLog::onSocket);
+        _client.event += Poco::delegate(this, &StatusLog::onInitialization);
+    }
+    ~StatusLog()
+    {
+        _client.socketEvent -= Poco::delegate(this, &StatusLog::onSocket);
+        _client.event -= Poco::delegate(this, &StatusLog::onInitialization);
+    }
+
+    void onSocket(const void*, const SocketClient::SocketClientArgs& args) { add(socket, args.status); }
+    void onInitialization(const void*, const WebSocketPersistanceMonitoringClient::WebSocketPersistanceMonitoringArgs& args)
+    {
+        add(initialization, args.status);
+    }
+
+    bool waitForSocket(int status, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, timeout, [&] {
+            return std::find(socket.begin(), socket.end(), status) != socket.end();
+        });
+    }
+    std::vector<int> socketStatuses()
+    {
+        std::lock_guard lock(_mutex);
+        return socket;
+    }
+
+    std::vector<int> socket;
+    std::vector<int> initialization;
+
+private:
+    void add(std::vector<int>& list, int status)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            list.push_back(status);
+        }
+        _changed.notify_all();
+    }
+
+    WebSocketPersistanceMonitoringClient& _client;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+};
+
+class MuteWatcher {
+public:
+    MuteWatcher() : _observer(*this, &MuteWatcher::onNotification)
+    {
+        Sorvane::Notification::addNotificationObserver(_observer);
+    }
+    ~MuteWatcher() { Sorvane::Notification::removeNotificationObserver(_observer); }
+
+    void onNotification(const Poco::AutoPtr<Poco::Notification>& notification)
+    {
+        if (const auto* mute =
+                dynamic_cast<const Sorvane::Notification::MonitoringMuteChangeNotification*>(notification.get())) {
+            std::lock_guard lock(_mutex);
+            _mutes.push_back(mute->isMuted());
+            _changed.notify_all();
+        }
+    }
+    bool waitFor(bool muted)
+    {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(5), [&] {
+            return std::find(_mutes.begin(), _mutes.end(), muted) != _mutes.end();
+        });
+    }
+
+private:
+    Poco::NObserver<MuteWatcher, Poco::Notification> _observer;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<bool> _mutes;
+};
+
+std::vector<WebSocketUnitPeer::Record> recordsOfType(const WebSocketUnitPeer& peer, int type)
+{
+    std::vector<WebSocketUnitPeer::Record> found;
+    for (const auto& record : peer.records())
+        if (record.type == type)
+            found.push_back(record);
+    return found;
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+class WebSocketPersistance : public ::testing::Test {
+protected:
+    void connect(bool monitoringBased, const std::string& release = "4.1.0")
+    {
+        peer.setTree(unitTree(monitoringBased, release));
+        client.setReplyTimeout(1500);
+        ASSERT_TRUE(client.connect(kAddress, "/ws", peer.port()));
+    }
+
+    WebSocketUnitPeer peer{kAddress, 0};
+    WebSocketPersistanceMonitoringClient client{1 << 16};
+    StatusLog log{client};
+};
+
+} // namespace
+
+TEST_F(WebSocketPersistance, ConnectReadsTheUnitThenSubscribesAndReportsInitialisation)
+{
+    connect(false);
+    const auto records = peer.records();
+    ASSERT_FALSE(records.empty());
+    // The first record is the GET of the configuration, byte for byte.
+    EXPECT_EQ(hex(WebSocketUnitPeer::record(records[0].type, records[0].path, records[0].payload)),
+              "0000000c00000000072f636f6e666967");
+    EXPECT_EQ(log.initialization, (std::vector<int>{0, 1}));
+    EXPECT_EQ(client.srpid(), 5242881);
+    EXPECT_EQ(client.classId(), 5);
+    EXPECT_EQ(client.idents(), (std::vector<std::string>{"kx4", "kx4_hifi"}));
+    EXPECT_TRUE(client.isHifiUnit());
+    EXPECT_FALSE(client.isAdvancedMonitoringEnabled());
+    // A plain unit is not asked for anything of the monitoring section.
+    EXPECT_EQ(peer.subscriptions(),
+              (std::vector<std::string>{"/io/audio_status", "/io/decoders", "/vantorix/volume",
+                                        "/vantorix/preset/available", "/vantorix/preset/current",
+                                        "/metapresets/available", "/metapresets/current"}));
+    EXPECT_TRUE(waitUntil([&] { return peer.treeText("/monitoring/remote") == R"j({"b_eucon_status":true})j"; }))
+        << peer.treeText("/monitoring/remote");
+    EXPECT_GT(client.lastReadTime(), 0);
+}
+
+TEST_F(WebSocketPersistance, OlderMonitoringUnitsGetOnlyTheCommonSubscriptions)
+{
+    struct Case {
+        const char* release;
+        std::size_t subscriptions;
+    } cases[] = {{"4.0.11", 4u}, {"4.0.12", 15u}};
+    for (const auto& c : cases) {
+        WebSocketUnitPeer unit(kAddress, 0);
+        unit.setTree(unitTree(true, c.release));
+        WebSocketPersistanceMonitoringClient monitoring(1 << 16);
+        monitoring.setReplyTimeout(1500);
+        ASSERT_TRUE(monitoring.connect(kAddress, "/ws", unit.port())) << c.release;
+        EXPECT_EQ(unit.subscriptions().size(), c.subscriptions) << c.release;
+        EXPECT_TRUE(monitoring.isAdvancedMonitoringEnabled());
+        monitoring.disconnect();
+    }
+}
+
+TEST_F(WebSocketPersistance, PublicationsReachTheParsersAndEqualWritesAreNotSent)
+{
+    connect(false);
+    MuteWatcher watcher;
+    peer.publish("/vantorix/volume", R"j({"mute":true})j");
+    EXPECT_TRUE(watcher.waitFor(true));
+    EXPECT_TRUE(client.isMuted());
+
+    const std::size_t before = recordsOfType(peer, PersistanceSet).size();
+    EXPECT_FALSE(client.setMute(true)); // the mirror holds true already
+    EXPECT_TRUE(client.setMute(false));
+    EXPECT_TRUE(waitUntil([&] { return recordsOfType(peer, PersistanceSet).size() == before + 1; }));
+    const auto sets = recordsOfType(peer, PersistanceSet);
+    EXPECT_EQ(sets.back().path, "/vantorix/volume");
+    EXPECT_EQ(sets.back().payload, R"j({"mute":false})j");
+}
+
+TEST_F(WebSocketPersistance, SetOfAnIndexedPathCarriesNullsBeforeTheValue)
+{
+    connect(true);
+    ASSERT_TRUE(client.setValue("/monitoring/entities/destination[2]", Poco::Any(7)));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto sets = recordsOfType(peer, PersistanceSet);
+        return !sets.empty() && sets.back().path == "/monitoring/entities/destination";
+    }));
+    EXPECT_EQ(recordsOfType(peer, PersistanceSet).back().payload, "[null,null,7]");
+    // The main destination as a scalar write: a SET of the parent with one member.
+    ASSERT_TRUE(client.setValue("/monitoring/control/main_destination", Poco::Any(3)));
+    EXPECT_TRUE(waitUntil([&] { return recordsOfType(peer, PersistanceSet).back().path == "/monitoring/control"; }));
+    const auto set = recordsOfType(peer, PersistanceSet).back();
+    EXPECT_EQ(hex(WebSocketUnitPeer::record(set.type, set.path, set.payload)).size(), 100u); // 50 bytes
+    EXPECT_EQ(set.payload, R"j({"main_destination":3})j");
+}
+
+TEST_F(WebSocketPersistance, RecordsAreCutAcrossAndWithinFrames)
+{
+    peer.setSplitRecords(true);
+    connect(false);
+    EXPECT_EQ(log.initialization, (std::vector<int>{0, 1}));
+    MuteWatcher watcher;
+    // Two publications in one frame, the second after a record that is not JSON.
+    peer.sendRaw(WebSocketUnitPeer::record(4, "/vantorix/volume", "{\"dim\":tru") +
+                 WebSocketUnitPeer::record(4, "/vantorix/volume", R"j({"mute":true})j"));
+    EXPECT_TRUE(watcher.waitFor(true));
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(WebSocketPersistance, PingsAreAnsweredAndCountAsTraffic)
+{
+    connect(false);
+    EXPECT_TRUE(waitUntil([&] { return client.msSinceLastMessage() >= 50; }));
+    peer.sendPing("beat");
+    EXPECT_TRUE(waitUntil([&] { return !peer.pongs().empty(); }));
+    EXPECT_EQ(peer.pongs().front(), "beat");
+    EXPECT_LT(client.msSinceLastMessage(), 50);
+}
+
+TEST_F(WebSocketPersistance, ABadLengthClosesTheConnectionWithAFailure)
+{
+    connect(false);
+    peer.sendRaw(std::string("\x80\x00\x00\x01\x04", 5));
+    ASSERT_TRUE(log.waitForSocket(200));
+    const auto statuses = log.socketStatuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 102), statuses.end());
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST_F(WebSocketPersistance, APeerCloseIsReportedOnceAndEndsTheConnection)
+{
+    connect(false);
+    peer.closeSocket();
+    ASSERT_TRUE(log.waitForSocket(200));
+    const auto statuses = log.socketStatuses();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 2), 1);
+    EXPECT_FALSE(client.setMute(true));
+}
+
+TEST_F(WebSocketPersistance, ASilentUnitLeavesTheConnectionUninitialised)
+{
+    peer.setSilent(true);
+    peer.setTree(unitTree(false, "4.1.0"));
+    client.setReplyTimeout(300);
+    EXPECT_TRUE(client.connect(kAddress, "/ws", peer.port()));
+    EXPECT_TRUE(log.initialization.empty());
+    EXPECT_EQ(client.msSinceLastMessage(), 0); // nothing read yet
+    // A reply after its waiter gave up is merged and otherwise dropped.
+    peer.sendRaw(WebSocketUnitPeer::record(0, "/config", R"j({"product_id":7})j"));
+    EXPECT_TRUE(waitUntil([&] { return client.msSinceLastMessage() > 0 || client.lastReadTime() > 0; }));
+    EXPECT_TRUE(client.isConnected());
+    client.disconnect();
+    EXPECT_EQ(log.socketStatuses().back(), 200);
+}
+
+TEST_F(WebSocketPersistance, DisconnectUnsubscribesAndClearsTheEuconFlag)
+{
+    connect(false);
+    client.disconnect();
+    ASSERT_TRUE(peer.waitForDisconnection());
+    EXPECT_TRUE(peer.subscriptions().empty());
+    EXPECT_EQ(peer.treeText("/monitoring/remote"), R"j({"b_eucon_status":false})j");
+    EXPECT_EQ(log.socketStatuses().back(), 200);
+}
+
+TEST_F(WebSocketPersistance, ARefusedUpgradeFailsTheConnect)
+{
+    peer.setRefuseUpgrade(true);
+    EXPECT_FALSE(client.connect(kAddress, "/ws", peer.port()));
+    const auto statuses = log.socketStatuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 105), statuses.end());
+    EXPECT_TRUE(log.initialization.empty());
+}
