@@ -6,28 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* Nesting beyond this is not compared (4): trees reach it only from hostile input. */
-#define COMPARE_MAX_DEPTH 4096
-
-static int compare_at(const ogf_t* a, const ogf_t* b, int depth, ogf_sym_t ignored);
-
 #define ORDER(x, y) ((x) == (y) ? OGF_CMP_EQUAL : ((x) < (y) ? OGF_CMP_LESS : OGF_CMP_GREATER))
-
-static int contains(const ogf_t* a, const ogf_t* b, int depth, ogf_sym_t ignored)
-{
-    int32_t n = 0;
-    ogf_hash_entry_t** entries = ogf_hash_entries(b, &n);
-    int result = 1;
-    for (int32_t i = 0; i < n && result; ++i) {
-        if (ignored && entries[i]->key == ignored)
-            continue;
-        ogf_hash_entry_t* other = ogf_hash_find_entry(a, entries[i]->key);
-        if (!other || compare_at(other->node, entries[i]->node, depth + 1, ignored) != OGF_CMP_EQUAL)
-            result = 0;
-    }
-    free(entries);
-    return result;
-}
 
 static int compare_array1(const ogf_t* a, const ogf_t* b)
 {
@@ -89,12 +68,11 @@ static int compare_rows(const ogf_t* a, const ogf_t* b, size_t element)
     return memcmp(x, y, rows * per_row * element) == 0 ? OGF_CMP_EQUAL : OGF_CMP_DIFFERENT;
 }
 
-static int compare_at(const ogf_t* a, const ogf_t* b, int depth, ogf_sym_t ignored)
+/* Two nodes that are not a pair of same-type containers. */
+static int compare_leaf(const ogf_t* a, const ogf_t* b)
 {
     if (!a || !b || a->common.type != b->common.type)
         return OGF_CMP_DIFFERENT;
-    if (depth > COMPARE_MAX_DEPTH)
-        return OGF_CMP_NOT_COMPARABLE;
     switch (a->common.type) {
     case OGF_TYPE_INT:
         return ORDER(a->v.i, b->v.i);
@@ -114,33 +92,6 @@ static int compare_at(const ogf_t* a, const ogf_t* b, int depth, ogf_sym_t ignor
         return a->v.sym == b->v.sym ? OGF_CMP_EQUAL : OGF_CMP_DIFFERENT;
     case OGF_TYPE_NONE:
         return OGF_CMP_EQUAL;
-    case OGF_TYPE_LIST: {
-        const ogf_list_item_t* x = a->p.list;
-        const ogf_list_item_t* y = b->p.list;
-        for (; x && y; x = x->next, y = y->next) {
-            if (!x->node && !y->node)
-                continue;
-            int r = compare_at(x->node, y->node, depth + 1, ignored);
-            if (r != OGF_CMP_EQUAL)
-                return r;
-        }
-        if (!x && !y)
-            return OGF_CMP_EQUAL;
-        return x ? OGF_CMP_GREATER : OGF_CMP_LESS;
-    }
-    case OGF_TYPE_HASH: {
-        if (a == b)
-            return OGF_CMP_EQUAL;
-        int a_has_b = contains(a, b, depth, ignored);
-        int b_has_a = contains(b, a, depth, ignored);
-        if (a_has_b && b_has_a)
-            return OGF_CMP_EQUAL;
-        if (b_has_a)
-            return OGF_CMP_LESS;
-        if (a_has_b)
-            return OGF_CMP_GREATER;
-        return OGF_CMP_DIFFERENT;
-    }
     case OGF_TYPE_INT_ARRAY:
     case OGF_TYPE_DOUBLE_ARRAY:
     case OGF_TYPE_STRING_ARRAY:
@@ -163,7 +114,172 @@ static int compare_at(const ogf_t* a, const ogf_t* b, int depth, ogf_sym_t ignor
     }
 }
 
+/*
+ * Containers are compared with an explicit stack. A list takes the first non-equal result of its
+ * pairs. A hash contains another when it has each of its keys with an equal value: the values of
+ * the shared keys are compared once (phase 1, over b's keys; any difference makes the hashes
+ * unordered), then phase 2 only looks for keys that a alone has.
+ */
+typedef struct compare_frame {
+    const ogf_t* a;
+    const ogf_t* b;
+    const ogf_list_item_t* x;
+    const ogf_list_item_t* y;
+    ogf_hash_entry_t** entries;
+    int32_t count;
+    int32_t next;
+    int phase;
+    int a_only; /* a has a key b lacks */
+    int b_only;
+    int result; /* -1 while running */
+} compare_frame_t;
+
+static void start_phase(compare_frame_t* f, int phase)
+{
+    free(f->entries);
+    f->entries = NULL;
+    f->count = 0;
+    f->next = 0;
+    f->phase = phase;
+    if (phase == 1)
+        f->entries = ogf_hash_entries(f->b, &f->count);
+    else if (phase == 2)
+        f->entries = ogf_hash_entries(f->a, &f->count);
+    else if (f->a_only && f->b_only)
+        f->result = OGF_CMP_DIFFERENT;
+    else if (f->b_only)
+        f->result = OGF_CMP_LESS;
+    else if (f->a_only)
+        f->result = OGF_CMP_GREATER;
+    else
+        f->result = OGF_CMP_EQUAL;
+}
+
+static void init_frame(compare_frame_t* f, const ogf_t* a, const ogf_t* b)
+{
+    memset(f, 0, sizeof *f);
+    f->a = a;
+    f->b = b;
+    f->result = -1;
+    if (OGF_IS_LIST(a)) {
+        f->x = a->p.list;
+        f->y = b->p.list;
+    } else {
+        start_phase(f, 1);
+    }
+}
+
+/* The next pair of values to compare, or 0 when the frame has its result. */
+static int next_pair(compare_frame_t* f, ogf_sym_t ignored, const ogf_t** ca, const ogf_t** cb)
+{
+    if (f->result >= 0)
+        return 0;
+    if (OGF_IS_LIST(f->a)) {
+        while (f->x && f->y && !f->x->node && !f->y->node) {
+            f->x = f->x->next;
+            f->y = f->y->next;
+        }
+        if (!f->x || !f->y) {
+            f->result = (!f->x && !f->y) ? OGF_CMP_EQUAL : (f->x ? OGF_CMP_GREATER : OGF_CMP_LESS);
+            return 0;
+        }
+        *ca = f->x->node;
+        *cb = f->y->node;
+        f->x = f->x->next;
+        f->y = f->y->next;
+        return 1;
+    }
+    while (f->phase < 3) {
+        if (f->next >= f->count) {
+            start_phase(f, f->phase + 1);
+            continue;
+        }
+        ogf_hash_entry_t* entry = f->entries[f->next++];
+        if (ignored && entry->key == ignored)
+            continue;
+        if (f->phase == 2) {
+            if (!ogf_hash_find_entry(f->b, entry->key)) {
+                f->a_only = 1;
+                start_phase(f, 3);
+            }
+            continue;
+        }
+        ogf_hash_entry_t* match = ogf_hash_find_entry(f->a, entry->key);
+        if (!match) {
+            f->b_only = 1;
+            continue;
+        }
+        *ca = match->node;
+        *cb = entry->node;
+        return 1;
+    }
+    return 0;
+}
+
+static void deliver(compare_frame_t* f, int r)
+{
+    if (r == OGF_CMP_EQUAL)
+        return;
+    if (OGF_IS_LIST(f->a)) {
+        f->result = r;
+    } else {
+        free(f->entries);
+        f->entries = NULL;
+        f->result = OGF_CMP_DIFFERENT;
+    }
+}
+
+static int same_containers(const ogf_t* a, const ogf_t* b)
+{
+    return a && b && a->common.type == b->common.type && OGF_IS_CONTAINER(a);
+}
+
+static ogf_sym_t debug_key(void)
+{
+    /* Remembered once it exists: a lookup per compare would take the symbol lock for every scalar. */
+    static ogf_sym_t key;
+    ogf_sym_t known = __atomic_load_n(&key, __ATOMIC_RELAXED);
+    if (!known) {
+        known = ogf_find_sym("hlx_debug_function");
+        if (known)
+            __atomic_store_n(&key, known, __ATOMIC_RELAXED);
+    }
+    return known;
+}
+
 int ogf_compare(const ogf_t* a, const ogf_t* b)
 {
-    return compare_at(a, b, 0, ogf_find_sym("hlx_debug_function"));
+    if (!same_containers(a, b))
+        return compare_leaf(a, b);
+    if (a == b)
+        return OGF_CMP_EQUAL;
+    ogf_sym_t ignored = debug_key();
+    size_t capacity = 16, depth = 0;
+    compare_frame_t* frames = ogf_xmalloc(capacity * sizeof(compare_frame_t));
+    init_frame(&frames[depth++], a, b);
+    int result = OGF_CMP_EQUAL;
+    while (depth > 0) {
+        compare_frame_t* f = &frames[depth - 1];
+        const ogf_t* ca = NULL;
+        const ogf_t* cb = NULL;
+        if (!next_pair(f, ignored, &ca, &cb)) {
+            result = f->result;
+            free(f->entries);
+            depth--;
+            if (depth > 0)
+                deliver(&frames[depth - 1], result);
+            continue;
+        }
+        if (same_containers(ca, cb) && ca != cb) {
+            if (depth == capacity) {
+                capacity *= 2;
+                frames = ogf_xrealloc(frames, capacity * sizeof(compare_frame_t));
+            }
+            init_frame(&frames[depth++], ca, cb);
+        } else {
+            deliver(f, same_containers(ca, cb) ? OGF_CMP_EQUAL : compare_leaf(ca, cb));
+        }
+    }
+    free(frames);
+    return result;
 }

@@ -34,7 +34,8 @@ static ogf_list_item_t* push_item(ogf_t* list, ogf_t* node)
 
 int ogf_list_append(ogf_t* list, ogf_t* node)
 {
-    if (!OGF_IS_LIST(list) || list->v.count > OGF_MAX_LIST_INDEX)
+    /* Appends follow received elements one for one, so only the count's own width bounds them. */
+    if (!OGF_IS_LIST(list) || list->v.count == INT32_MAX)
         return -1;
     push_item(list, node);
     return 0;
@@ -84,7 +85,7 @@ int ogf_list_set(ogf_t* list, int32_t n, ogf_t* node)
 
 int ogf_list_insert(ogf_t* list, int32_t n, ogf_t* node)
 {
-    if (!OGF_IS_LIST(list) || n < 0 || n > OGF_MAX_LIST_INDEX || list->v.count > OGF_MAX_LIST_INDEX)
+    if (!OGF_IS_LIST(list) || n < 0 || n > OGF_MAX_LIST_INDEX || list->v.count == INT32_MAX)
         return -1;
     while (list->v.count < n)
         push_item(list, NULL);

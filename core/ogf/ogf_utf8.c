@@ -1,6 +1,7 @@
 #include "ogf/ogf_convert.h"
 #include "ogf_internal.h"
 
+#include <stdio.h>
 #include <string.h>
 
 int ogf_utf8_valid(const char* text, size_t length)
@@ -49,7 +50,8 @@ char* ogf_json_convert_text(const char* text)
     size_t length = strlen(text);
     if (ogf_utf8_valid(text, length))
         return ogf_xstrdup(text);
-    /* Not UTF-8: read every byte as Latin-1. */
+    /* Not UTF-8: read every byte as Latin-1, so nothing invalid reaches a peer or a log. */
+    fprintf(stderr, "ogf-json warning: text is not valid UTF-8, written as Latin-1\n");
     char* out = ogf_xcalloc(length * 4 + 1, 1);
     unsigned char* o = (unsigned char*)out;
     for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {

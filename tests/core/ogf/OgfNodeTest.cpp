@@ -231,4 +231,68 @@ TEST(OgfNode, CompareTable)
     EXPECT_EQ(ogf_compare(nullptr, nullptr), 3);
 }
 
+ogf_t* nested(int leaf, int extraKey)
+{
+    // {"a": [1, {"b": leaf}], "c": {"d": [leaf]}} and optionally one more key at the top
+    ogf_t* inner = intHash({{"b", leaf}});
+    ogf_t* list = intList({1});
+    ogf_list_append(list, inner);
+    ogf_t* top = ogf_new_hash();
+    ogf_hash_set(top, ogf_str2sym("a"), list);
+    ogf_t* d = ogf_new_hash();
+    ogf_hash_set(d, ogf_str2sym("d"), intList({leaf}));
+    ogf_hash_set(top, ogf_str2sym("c"), d);
+    if (extraKey)
+        ogf_hash_set(top, ogf_str2sym("extra"), ogf_new_int(extraKey));
+    return top;
+}
+
+TEST(OgfNode, CompareNestedContainers)
+{
+    struct Row {
+        const char* name;
+        int leafA, extraA, leafB, extraB, expected;
+    };
+    const Row rows[] = {
+        {"equal", 2, 0, 2, 0, 0},
+        {"inner value differs", 2, 0, 3, 0, 3},
+        {"extra key on b", 2, 0, 2, 5, 1},
+        {"extra key on a", 2, 5, 2, 0, 2},
+        {"extra key and a difference", 2, 5, 3, 0, 3},
+    };
+    for (const auto& row : rows) {
+        ogf_t* a = nested(row.leafA, row.extraA);
+        ogf_t* b = nested(row.leafB, row.extraB);
+        EXPECT_EQ(ogf_compare(a, b), row.expected) << row.name;
+        ogf_unref(a);
+        ogf_unref(b);
+    }
+}
+
+TEST(OgfNode, DeepTreesCompareWithoutRecursion)
+{
+    auto deep = [](int leaf) {
+        ogf_t* root = ogf_new_list();
+        ogf_t* at = root;
+        for (int depth = 0; depth < 100000; ++depth) {
+            ogf_t* child = depth % 2 ? ogf_new_list() : ogf_new_hash();
+            if (OGF_IS_HASH(at))
+                ogf_hash_set(at, 1, child);
+            else
+                ogf_list_append(at, child);
+            at = child;
+        }
+        ogf_list_append(at, ogf_new_int(leaf));
+        return root;
+    };
+    ogf_t* a = deep(1);
+    ogf_t* b = deep(1);
+    ogf_t* c = deep(2);
+    EXPECT_EQ(ogf_compare(a, b), 0);
+    EXPECT_EQ(ogf_compare(a, c), 3) << "the hashes on the way differ";
+    ogf_unref(a);
+    ogf_unref(b);
+    ogf_unref(c);
+}
+
 } // namespace
