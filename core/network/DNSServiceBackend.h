@@ -33,7 +33,8 @@ public:
     virtual ~DNSServiceBackend() = default;
 
     // Browses type (without the trailing dot) in the default domain. Throws std::runtime_error when the
-    // browser cannot be set up; a daemon that is not there yet is waited for, not a failure.
+    // browser cannot be set up; a daemon that is not there yet is waited for, not a failure. The listener must
+    // stay alive until stop returns: a report may still be running on the backend's thread until then.
     virtual void start(const std::string& type, DNSServiceBackendListener& listener) = 0;
     // Ends browsing; no listener call runs once it returns. Calling it twice is harmless.
     virtual void stop() noexcept = 0;

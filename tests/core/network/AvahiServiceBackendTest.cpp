@@ -93,8 +93,11 @@ protected:
     }
     void TearDown() override { backend.stop(); }
 
+    // Listeners outlive the test body: the callback that wakes a waiting test is still running on the backend's
+    // thread until TearDown's stop joins it.
     AvahiServiceBackend backend;
     RecordingListener listener{backend};
+    RecordingListener restarted{backend};
 };
 
 TEST_F(AvahiServiceBackendTest, FindsResolvesAndLosesAnnouncedService)
@@ -127,9 +130,8 @@ TEST_F(AvahiServiceBackendTest, StopEndsReportsAndRestartBrowsesAgain)
     EXPECT_TRUE(listener.waitFor("found HLX 5"));
     backend.stop();
     backend.stop();
-    RecordingListener second(backend);
-    backend.start(kType, second);
-    EXPECT_TRUE(second.waitFor("found HLX 5"));
+    backend.start(kType, restarted);
+    EXPECT_TRUE(restarted.waitFor("found HLX 5"));
 }
 
 TEST_F(AvahiServiceBackendTest, MissingBusFailsToStart)
