@@ -7,3 +7,5 @@ sorvane_test(telnet_session_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/StreamSocketTelnetMonitoringClientTest.cpp
   LIBS core_network peer_telnet_unit)
+sorvane_fuzzer(telnet_state_line_fuzzer SOURCES ${CMAKE_CURRENT_LIST_DIR}/TelnetStateLineFuzzer.cpp
+  LIBS core_network CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/telnet_state_lines)
