@@ -28,8 +28,10 @@ std::vector<Poco::Net::IPAddress> resolve(const std::string& host)
     Poco::Net::IPAddress literal;
     if (Poco::Net::IPAddress::tryParse(host, literal))
         return {literal};
+    // Named: addresses() refers into the entry, which a temporary would take away before the loop runs.
+    const Poco::Net::HostEntry entry = Poco::Net::DNS::hostByName(host);
     std::vector<Poco::Net::IPAddress> addresses;
-    for (const auto& address : Poco::Net::DNS::hostByName(host).addresses()) {
+    for (const auto& address : entry.addresses()) {
         if (address.family() == Poco::Net::IPAddress::IPv4)
             addresses.push_back(address);
     }

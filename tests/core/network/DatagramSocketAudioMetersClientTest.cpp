@@ -19,6 +19,7 @@
 using namespace Sorvane::Communication::AudioMeters;
 using Sorvane::Notification::AudioMetersNotification;
 using Sorvane::Testing::MeterUnit;
+using Sorvane::Testing::meterDatagram;
 
 namespace {
 
@@ -43,24 +44,6 @@ int countLogged(const std::string& line)
     for (const auto& seen : logLines)
         count += seen == line;
     return count;
-}
-
-// A datagram with one channel per id given, of the kind that mode false takes unless flags say otherwise.
-std::vector<std::uint8_t> meters(std::vector<std::uint8_t> ids, std::uint16_t flags = 0x0011)
-{
-    const std::size_t size = 40 + 8 * ids.size();
-    std::vector<std::uint8_t> data(size, 0);
-    data[0] = 0x72;
-    data[1] = 0xF8;
-    data[2] = 0x1F;
-    data[4] = static_cast<std::uint8_t>(size);
-    data[10] = static_cast<std::uint8_t>(flags >> 8);
-    data[11] = static_cast<std::uint8_t>(flags);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        data[40 + 8 * i] = ids[i];
-        data[41 + 8 * i] = 0xFE;
-    }
-    return data;
 }
 
 bool portIsFree(int port)
@@ -147,9 +130,9 @@ TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
                   "[network/meters] LiveMeters datagram socket request UDP meters on address http://127.0.0.181:80"),
               1);
 
-    MeterUnit::send(meters({1, 2, 3}), kUnit);
+    MeterUnit::send(meterDatagram({1, 2, 3}), kUnit);
     EXPECT_EQ(next(), "1,2,3,");
-    MeterUnit::send(meters({}), kUnit);
+    MeterUnit::send(meterDatagram({}), kUnit);
     EXPECT_EQ(next(), "");
     EXPECT_EQ(countLogged("[sorvane/notification] AudioMetersNotification"), 0); // posted quietly
 
@@ -167,14 +150,14 @@ TEST_F(DatagramSocketAudioMetersClientTest, DropsStrangersShortAndMalformedDatag
 {
     ASSERT_TRUE(client->connect(kUnit, 48000));
     for (int i = 0; i < 3; ++i)
-        MeterUnit::send(meters({9}), kStranger);
+        MeterUnit::send(meterDatagram({9}), kStranger);
     MeterUnit::send({}, kUnit);                     // empty
     MeterUnit::send({0x72, 0xF8, 0x1F}, kUnit);     // too short
-    MeterUnit::send(meters({8}, 0x0001), kUnit);    // the other kind
-    auto lying = meters({7});
+    MeterUnit::send(meterDatagram({8}, 0x0001), kUnit);    // the other kind
+    auto lying = meterDatagram({7});
     lying[4] = 49;
     MeterUnit::send(lying, kUnit);
-    MeterUnit::send(meters({5}), kUnit);
+    MeterUnit::send(meterDatagram({5}), kUnit);
     EXPECT_EQ(next(), "5,");
     EXPECT_EQ(next(std::chrono::milliseconds(200)), "none");
     // One warning for the burst, however many datagrams it held; malformed ones from the unit say nothing.
@@ -185,12 +168,12 @@ TEST_F(DatagramSocketAudioMetersClientTest, ModeSelectsTheKindOfDatagram)
 {
     client->setMode(true);
     ASSERT_TRUE(client->connect(kUnit, 48000));
-    MeterUnit::send(meters({1}), kUnit);
-    MeterUnit::send(meters({2}, 0x0001), kUnit);
+    MeterUnit::send(meterDatagram({1}), kUnit);
+    MeterUnit::send(meterDatagram({2}, 0x0001), kUnit);
     EXPECT_EQ(next(), "2,");
     client->setMode(false);
-    MeterUnit::send(meters({3}, 0x0001), kUnit);
-    MeterUnit::send(meters({4}), kUnit);
+    MeterUnit::send(meterDatagram({3}, 0x0001), kUnit);
+    MeterUnit::send(meterDatagram({4}), kUnit);
     EXPECT_EQ(next(), "4,");
 }
 

@@ -91,4 +91,22 @@ private:
     Poco::Net::HTTPServer _server;
 };
 
+// A datagram with one channel per id given, of the kind that mode false takes unless flags say otherwise.
+inline std::vector<std::uint8_t> meterDatagram(const std::vector<std::uint8_t>& ids, std::uint16_t flags = 0x0011)
+{
+    const std::size_t size = 40 + 8 * ids.size();
+    std::vector<std::uint8_t> data(size, 0);
+    data[0] = 0x72;
+    data[1] = 0xF8;
+    data[2] = 0x1F;
+    data[4] = static_cast<std::uint8_t>(size);
+    data[10] = static_cast<std::uint8_t>(flags >> 8);
+    data[11] = static_cast<std::uint8_t>(flags);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        data[40 + 8 * i] = ids[i];
+        data[41 + 8 * i] = 0xFE;
+    }
+    return data;
+}
+
 } // namespace Sorvane::Testing
