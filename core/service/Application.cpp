@@ -1,33 +1,29 @@
 #include "service/Application.h"
 
 #include "service/BackupManagerStatusChangeNotification.h"
+#include "service/ConnexionChangeNotification.h"
+#include "service/MonitoringInitializationChangeNotification.h"
+#include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/EuConStatusChangeNotification.h"
 #include "service/Logger.h"
 #include "service/USBRemoteMIDIStatusChangeNotification.h"
 
 #include "backup/BackupManager.h"
 #include "network/AbstractAdvancedMonitoringClient.h"
+#include "network/DatagramSocketAudioMetersClient.h"
 #include "network/NotificationPosting.h"
+#include "ogf/ogf_symbol.h"
 
 #include <Poco/Delegate.h>
 
 #include <cstdlib>
-#include <map>
+#include <algorithm>
 
 namespace Sorvane {
 
 using Notification::postNotification;
 
 namespace {
-
-// Listening formats travel as object-tree symbol ids: the same name gives the same id for the whole run.
-std::uint32_t listeningFormatSymbol(const char* name)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::uint32_t> symbols;
-    std::lock_guard lock(mutex);
-    return symbols.emplace(name, static_cast<std::uint32_t>(symbols.size() + 1)).first->second;
-}
 
 std::string withSlash(std::string folder)
 {
@@ -46,7 +42,7 @@ Application& Application::instance()
 }
 
 Application::Application()
-    : _service(&listeningFormatSymbol), _powerMate(0x077D, 0x0410)
+    : _service(&ogf_str2sym), _usbRemote(16384), _powerMate(0x077D, 0x0410)
 {
     _service.setUpdateQueries(
         [this](int srpid) {
@@ -59,12 +55,14 @@ Application::Application()
 
 void Application::addDelegates()
 {
+    _usbRemote.socketEvent += Poco::delegate(this, &Application::onUSBRemoteSocket);
     _usbRemote.USBRemoteStatus += Poco::delegate(this, &Application::onUSBRemoteStatus);
     Legacy::BackupManager::instance().stateEvent += Poco::delegate(this, &Application::onBackupState);
 }
 
 void Application::removeDelegates()
 {
+    _usbRemote.socketEvent -= Poco::delegate(this, &Application::onUSBRemoteSocket);
     _usbRemote.USBRemoteStatus -= Poco::delegate(this, &Application::onUSBRemoteStatus);
     Legacy::BackupManager::instance().stateEvent -= Poco::delegate(this, &Application::onBackupState);
 }
@@ -74,7 +72,8 @@ void Application::shutdown()
     removeDelegates();
     stopEuCon();
     setAudioMetersEnabled(0, 0);
-    disconnect();
+    if (!currentHost(true).empty())
+        disconnect();
     _reaper.drain();
     _service.setServiceCallback(nullptr, nullptr);
     _service.setAudioMetersCallback(nullptr, nullptr);
@@ -89,20 +88,79 @@ void Application::stopDiscovery() {}
 
 void Application::connect(const std::string& host, int mode, const std::string& identifier)
 {
-    disconnect();
-    logLine(LogError, "[sorvane/application] Connection mode %d to %s (%s) is not available in this build", mode,
-            host.c_str(), identifier.c_str());
+    std::lock_guard connecting(_connectMutex);
+    disconnectCurrent();
+
+    if (mode == 2 || mode == 3) {
+        logLine(LogError, "[sorvane/application] Persistance connection to %s (%s) is not available in this build",
+                host.c_str(), identifier.c_str());
+        return;
+    }
+    if (mode != 1) {
+        logLine(LogWarning, "[sorvane/application] Unknown connection mode %d for %s", mode, host.c_str());
+        return;
+    }
+
+    auto client = std::make_shared<TelnetClient>(8192);
+    client->setIdentifier(identifier);
+    client->socketEvent += Poco::delegate(this, &Application::onMonitoringSocket);
+    {
+        std::lock_guard lock(_clientsMutex);
+        _currentSocket = client;
+        _monitoringClient = std::shared_ptr<MonitoringClient>(client, static_cast<MonitoringClient*>(client.get()));
+        _clients.push_back(client);
+    }
+    client->monitoringEvent += Poco::delegate(this, &Application::onTelnetMonitoring);
+    // Blocking: statuses 0, or 102 and 200, are reported on this thread before connect returns.
+    client->connect(host, kTelnetPort, false);
 }
 
 void Application::disconnect()
 {
+    std::lock_guard connecting(_connectMutex);
+    disconnectCurrent();
     setAudioMetersEnabled(0, 0);
+}
+
+void Application::disconnectCurrent()
+{
+    std::shared_ptr<SocketClient> current;
+    {
+        std::lock_guard lock(_clientsMutex);
+        current = _currentSocket;
+    }
+    // Outside the lock: the client reports 100 and 200 on this thread, and its handlers take the lock.
+    if (current)
+        current->disconnect();
+}
+
+std::string Application::currentHost(bool connectedOnly) const
+{
+    std::lock_guard lock(_clientsMutex);
+    if (!_currentSocket || (connectedOnly && !_currentSocket->isConnected()))
+        return {};
+    return _currentSocket->host();
 }
 
 void Application::setAudioMetersEnabled(int enable, int mode)
 {
-    if (enable)
-        logLine(LogError, "[network/meters] Audio meters (mode %d) are not available in this build", mode);
+    std::lock_guard connecting(_connectMutex);
+    if (enable) {
+        if (!_audioMeters)
+            _audioMeters = std::make_unique<Communication::AudioMeters::DatagramSocketAudioMetersClient>();
+        _audioMeters->setMode(mode != 0);
+        if (_audioMeters->isConnected())
+            return;
+        const std::string host = currentHost(false);
+        if (!host.empty())
+            _audioMeters->connect(host, kAudioMetersPort);
+        return;
+    }
+    if (!_audioMeters)
+        return;
+    if (_audioMeters->isConnected())
+        _audioMeters->disconnect();
+    _audioMeters.reset();
 }
 
 void Application::startEuCon()
@@ -165,9 +223,74 @@ std::string Application::downloadsFolder()
     return withSlash(home && *home ? home : "/tmp") + "Downloads/";
 }
 
+void Application::connectUSBRemote(const std::string& host)
+{
+    if (!host.empty() && !_usbRemote.isConnected())
+        _usbRemote.connect(host, kUSBRemotePort, false);
+}
+
+void Application::onMonitoringSocket(const void*, const SocketClient::SocketClientArgs& args)
+{
+    SocketClient* client = args.client;
+    const std::uint8_t status = args.status;
+    postNotification(new Notification::ConnexionChangeNotification(status, client), status == 1);
+
+    if (status == 200) {
+        client->socketEvent -= Poco::delegate(this, &Application::onMonitoringSocket);
+        std::shared_ptr<SocketClient> ended;
+        {
+            std::lock_guard lock(_clientsMutex);
+            if (_currentSocket.get() == client) {
+                _currentSocket.reset();
+                _monitoringClient.reset();
+            }
+            const auto it = std::find_if(_clients.begin(), _clients.end(),
+                                         [client](const auto& entry) { return entry.get() == client; });
+            if (it != _clients.end()) {
+                ended = std::move(*it);
+                _clients.erase(it);
+            }
+        }
+        // Never deleted here: this may be the client's own reactor thread.
+        _reaper.dispose(std::move(ended));
+    } else if (status == 104) {
+        std::lock_guard lock(_clientsMutex);
+        if (_currentSocket.get() == client) {
+            _currentSocket.reset();
+            _monitoringClient.reset();
+        }
+    }
+
+    if (!_usbRemote.isPresent())
+        return;
+    if (status == 100 && _usbRemote.isConnected()) {
+        _usbRemote.sendClosingMessages();
+        _usbRemote.disconnect();
+    } else if (status == 0) {
+        connectUSBRemote(currentHost(false));
+    }
+}
+
+void Application::onTelnetMonitoring(const void*, const TelnetClient::StreamSocketTelnetMonitoringArgs& args)
+{
+    TelnetClient* client = args.client;
+    const std::uint8_t status = args.status;
+    postNotification(
+        new Notification::MonitoringInitializationChangeNotification(status, static_cast<MonitoringClient*>(client)));
+    if (status == 1)
+        client->monitoringEvent -= Poco::delegate(this, &Application::onTelnetMonitoring);
+}
+
+void Application::onUSBRemoteSocket(const void*, const SocketClient::SocketClientArgs& args)
+{
+    postNotification(new Notification::USBRemoteConnexionChangeNotification(args.status));
+}
+
 void Application::onUSBRemoteStatus(const void*, const std::uint8_t& status)
 {
     postNotification(new Notification::USBRemoteMIDIStatusChangeNotification(status));
+    if (status == 0)
+        connectUSBRemote(currentHost(true));
 }
 
 void Application::onBackupState(const void*, const bm_state_notification_t& state)

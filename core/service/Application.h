@@ -6,28 +6,36 @@
 #include "backup/BackupState.h"
 #include "hardware/EuConGateway.h"
 #include "hardware/GriffinClient.h"
-#include "hardware/USBRemoteClient.h"
+#include "hardware/StreamSocketUSBRemoteClient.h"
+#include "network/SocketClient.h"
+#include "network/StreamSocketTelnetMonitoringClient.h"
 #include "update/UpdatesManager.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Sorvane::Communication::Monitoring {
 class AbstractMonitoringClient;
 class AbstractAdvancedMonitoringClient;
 } // namespace Sorvane::Communication::Monitoring
 
+namespace Sorvane::Communication::AudioMeters {
+class DatagramSocketAudioMetersClient;
+}
+
 namespace Sorvane {
 
 // The one object of the core that owns every long-lived component and the monitoring clients, and turns their
 // events into notifications for the service. Created on first use, never destroyed.
 //
-// Threads: every public operation may be called from any thread except a client's reactor thread. Connect,
-// disconnect and the meters switch are serialised among themselves; the current client and the client list are
-// guarded, and callers get a shared handle to the current client that keeps it alive while they use it.
-// Event handlers run on the thread that fires the event and never block on a connect in progress.
+// Threads: every public operation may be called from any thread except a client's reactor thread (and so not
+// from inside a service callback). Connect, disconnect and the meters switch are serialised among themselves; the
+// current client and the client list are guarded, and callers get a shared handle to the current client that
+// keeps it alive while they use it. Event handlers run on the thread that fires the event and never wait for a
+// connect in progress. An ended client is deleted by the reaper thread, never on its own reactor thread.
 class Application {
 public:
     using MonitoringClient = Communication::Monitoring::AbstractMonitoringClient;
@@ -80,17 +88,33 @@ private:
     void addDelegates();
     void removeDelegates();
 
+    using SocketClient = Communication::Network::SocketClient;
+    using TelnetClient = Communication::Telnet::StreamSocketTelnetMonitoringClient;
+
+    void disconnectCurrent();
+    // Host of the current client; empty without one.
+    std::string currentHost(bool connectedOnly) const;
+    void connectUSBRemote(const std::string& host);
+
+    void onMonitoringSocket(const void* sender, const SocketClient::SocketClientArgs& args);
+    void onTelnetMonitoring(const void* sender, const TelnetClient::StreamSocketTelnetMonitoringArgs& args);
+    void onUSBRemoteSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onUSBRemoteStatus(const void* sender, const std::uint8_t& status);
     void onBackupState(const void* sender, const bm_state_notification_t& state);
 
     Service::SorvaneService _service;
     Communication::Update::UpdatesManager _updates;
-    Communication::Hardware::USBRemote::USBRemoteClient _usbRemote;
+    Communication::Hardware::USBRemote::StreamSocketUSBRemoteClient _usbRemote;
     Communication::Hardware::PowerMate::GriffinClient _powerMate;
     Communication::Hardware::EuCon::EuConGateway _euCon;
 
-    mutable std::mutex _clientsMutex; // guards the current client
-    std::shared_ptr<MonitoringClient> _monitoringClient;
+    std::recursive_mutex _connectMutex; // serialises connect, disconnect and the meters switch
+    std::unique_ptr<Communication::AudioMeters::DatagramSocketAudioMetersClient> _audioMeters;
+
+    mutable std::mutex _clientsMutex; // guards the client list and the current client
+    std::vector<std::shared_ptr<SocketClient>> _clients;
+    std::shared_ptr<SocketClient> _currentSocket;
+    std::shared_ptr<MonitoringClient> _monitoringClient; // the same object as _currentSocket
 
     std::mutex _euConMutex; // one register or unregister at a time
     Service::ClientReaper _reaper;

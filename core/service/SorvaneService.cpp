@@ -15,13 +15,9 @@
 #include "service/MonitoringInitializationChangeNotification.h"
 #include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/USBRemoteMIDIStatusChangeNotification.h"
-#ifdef PENDING_LANDING
 #include "network/AudioMetersNotification.h"
-#endif
-#ifdef PENDING_LANDING
 #include "network/SocketClient.h"
 #include "service/ConnexionChangeNotification.h"
-#endif
 #include "hardware/EuConGateway.h"
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
@@ -56,11 +52,8 @@ int txtNumber(const Sorvane::Communication::Network::Machine& machine, const cha
 // The connection identifier and host of the socket side of a monitoring client.
 std::pair<std::string, std::string> socketSide(AbstractMonitoringClient* client)
 {
-#ifdef PENDING_LANDING
     if (const auto* socket = dynamic_cast<const Sorvane::Communication::Network::SocketClient*>(client))
         return {socket->identifier(), socket->host()};
-#endif
-    (void)client;
     return {};
 }
 
@@ -70,9 +63,7 @@ SorvaneService::SorvaneService(ListeningFormats::Interner intern) : _intern(inte
 {
     observe(&SorvaneService::onMachineList);
     observe(&SorvaneService::onDNSSDError);
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onConnexion);
-#endif
     observe(&SorvaneService::onEuCon);
     observe(&SorvaneService::onUSBRemoteConnexion);
     observe(&SorvaneService::onUSBRemoteMIDI);
@@ -97,9 +88,7 @@ SorvaneService::SorvaneService(ListeningFormats::Interner intern) : _intern(inte
     observe(&SorvaneService::onInitialization);
     observe(&SorvaneService::onIMAXEngaged);
     observe(&SorvaneService::onCacheSize);
-#ifdef PENDING_LANDING
     observe(&SorvaneService::onAudioMeters);
-#endif
     observe(&SorvaneService::onUpdateCommand);
     observe(&SorvaneService::onBackup);
 }
@@ -213,17 +202,15 @@ void SorvaneService::onDNSSDError(const Poco::AutoPtr<DNSSDErrorChangeNotificati
     emit(ServiceMessages::dnssdError(n->code()));
 }
 
-#ifdef PENDING_LANDING
 void SorvaneService::onConnexion(const Poco::AutoPtr<ConnexionChangeNotification>& n)
 {
-    SocketClient* client = n->client();
+    auto* client = n->client();
     if (!client)
         return;
     const auto* monitoring = dynamic_cast<const AbstractMonitoringClient*>(client);
     emit(ServiceMessages::socket(n->status(), client->lastError(), client->host(), client->identifier(),
                                  monitoring ? monitoring->connectMode() : 0));
 }
-#endif
 
 void SorvaneService::onEuCon(const Poco::AutoPtr<EuConStatusChangeNotification>& n)
 {
@@ -366,7 +353,6 @@ void SorvaneService::onCacheSize(const Poco::AutoPtr<CacheSizeChangeNotification
     emit(ServiceMessages::cacheSize(n->bytes(), n->displayText()));
 }
 
-#ifdef PENDING_LANDING
 void SorvaneService::onAudioMeters(const Poco::AutoPtr<AudioMetersNotification>& n)
 {
     const MetersCallback callback = metersCallback();
@@ -390,7 +376,6 @@ void SorvaneService::onAudioMeters(const Poco::AutoPtr<AudioMetersNotification>&
     }
     callback.function(callback.context, records.data(), records.size());
 }
-#endif
 
 void SorvaneService::onUpdateCommand(const Poco::AutoPtr<UpdateCommandChangeNotification>& n)
 {

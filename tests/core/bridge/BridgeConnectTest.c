@@ -1,0 +1,341 @@
+/* Drives the shared core through its C header against fake units on loopback, as a user interface does: the
+ * connection and state messages, the commands on the wire, and the meters. Runs in a private network namespace
+ * (the unit's HTTP side needs port 80). */
+#define _GNU_SOURCE
+#include "service/sorvane_core.h"
+
+#include "UnitPeers.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define MAX_MESSAGES 200000
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+static char* messages[MAX_MESSAGES];
+static int message_count;
+static int cursor; /* first message not yet looked at */
+static ChannelMeter meter_records[64];
+static uint64_t meter_record_count;
+static int meter_calls;
+static int failures;
+
+static void on_message(void* context, const char* json)
+{
+    (void)context;
+    pthread_mutex_lock(&lock);
+    if (message_count < MAX_MESSAGES)
+        messages[message_count++] = strdup(json);
+    pthread_cond_broadcast(&changed);
+    pthread_mutex_unlock(&lock);
+}
+
+static void on_meters(void* context, const ChannelMeter* meters, uint64_t count)
+{
+    (void)context;
+    pthread_mutex_lock(&lock);
+    meter_record_count = count < 64 ? count : 64;
+    if (meter_record_count)
+        memcpy(meter_records, meters, meter_record_count * sizeof *meters);
+    ++meter_calls;
+    pthread_cond_broadcast(&changed);
+    pthread_mutex_unlock(&lock);
+}
+
+static void on_log(int level, const char* text)
+{
+    if (level & 3)
+        fprintf(stderr, "log %d: %s\n", level, text);
+}
+
+static void deadline_in(struct timespec* deadline, int ms)
+{
+    clock_gettime(CLOCK_REALTIME, deadline);
+    deadline->tv_sec += ms / 1000;
+    deadline->tv_nsec += (long)(ms % 1000) * 1000000L;
+    if (deadline->tv_nsec >= 1000000000L) {
+        deadline->tv_sec += 1;
+        deadline->tv_nsec -= 1000000000L;
+    }
+}
+
+static void fail(const char* what, const char* detail)
+{
+    fprintf(stderr, "FAILED: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+    ++failures;
+}
+
+static void expect(int condition, const char* what)
+{
+    if (!condition)
+        fail(what, NULL);
+}
+
+/* Waits for the next message after the cursor that contains needle (an exact text when exact); moves the cursor
+ * past it and copies it out. */
+static int wait_message(const char* needle, int exact, char* out, size_t size)
+{
+    struct timespec deadline;
+    deadline_in(&deadline, 5000);
+    int found = 0;
+    pthread_mutex_lock(&lock);
+    for (;;) {
+        for (; cursor < message_count; ++cursor) {
+            const char* m = messages[cursor];
+            if (exact ? strcmp(m, needle) == 0 : strstr(m, needle) != NULL) {
+                if (out)
+                    snprintf(out, size, "%s", m);
+                ++cursor;
+                found = 1;
+                break;
+            }
+        }
+        if (found || pthread_cond_timedwait(&changed, &lock, &deadline) == ETIMEDOUT)
+            break;
+    }
+    pthread_mutex_unlock(&lock);
+    if (!found) {
+        fail("missing message", needle);
+        pthread_mutex_lock(&lock);
+        for (int i = message_count > 12 ? message_count - 12 : 0; i < message_count; ++i)
+            fprintf(stderr, "  seen: %s\n", messages[i]);
+        pthread_mutex_unlock(&lock);
+    }
+    return found;
+}
+
+static int messages_so_far(void)
+{
+    pthread_mutex_lock(&lock);
+    int n = message_count;
+    pthread_mutex_unlock(&lock);
+    return n;
+}
+
+static void skip_to_end(void)
+{
+    pthread_mutex_lock(&lock);
+    cursor = message_count;
+    pthread_mutex_unlock(&lock);
+}
+
+static void pause_ms(int ms)
+{
+    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&t, NULL);
+}
+
+static void expect_command(TelnetPeer* peer, const char* expected)
+{
+    char line[256] = "";
+    if (!telnet_peer_next_command(peer, 3000, line, sizeof line) || strcmp(line, expected) != 0) {
+        char detail[320];
+        snprintf(detail, sizeof detail, "expected \"%s\", got \"%s\"", expected, line);
+        fail("command on the wire", detail);
+    }
+}
+
+static void socket_message(char* out, size_t size, const char* ip, const char* uuid, int status)
+{
+    snprintf(out, size, "{\"connectMode\":1,\"error\":\"\",\"ip\":\"%s\",\"key\":\"socket\",\"socketUUID\":\"%s\",\"status\":%d}",
+             ip, uuid, status);
+}
+
+static void expect_socket(const char* ip, const char* uuid, int status)
+{
+    char text[256];
+    socket_message(text, sizeof text, ip, uuid, status);
+    wait_message(text, 1, NULL, 0);
+}
+
+/* One meter datagram of one channel: id, peak, hold and RMS bytes, 4 label bytes. */
+static size_t meter_datagram(unsigned char* out, unsigned char id, unsigned char peak, unsigned char hold,
+                             unsigned char rms, const unsigned char label[4])
+{
+    memset(out, 0, 48);
+    out[0] = 0x72, out[1] = 0xF8, out[2] = 0x1F, out[3] = 0x00;
+    out[4] = 48;
+    out[10] = 0x00, out[11] = 0x11; /* flags: a kind bit and bit 4 (meters mode 0) */
+    out[40] = id, out[41] = peak, out[42] = hold, out[43] = rms;
+    memcpy(out + 44, label, 4);
+    return 48;
+}
+
+static int wait_meter_calls(int calls, int ms)
+{
+    struct timespec deadline;
+    deadline_in(&deadline, ms);
+    pthread_mutex_lock(&lock);
+    while (meter_calls < calls)
+        if (pthread_cond_timedwait(&changed, &lock, &deadline) == ETIMEDOUT)
+            break;
+    int reached = meter_calls >= calls;
+    pthread_mutex_unlock(&lock);
+    return reached;
+}
+
+int main(void)
+{
+    char folder[] = "/tmp/sorvane-bridge-XXXXXX";
+    if (!mkdtemp(folder))
+        return 2;
+    setenv("XDG_CACHE_HOME", folder, 1);
+
+    core_set_log_sink(on_log);
+    core_set_service_callback(NULL, on_message);
+    core_set_audio_meters_callback(NULL, on_meters);
+
+    TelnetPeer* first = telnet_peer_start("127.0.0.50", "IDENTS kx4\nVOLUME -30.0\n");
+    TelnetPeer* second = telnet_peer_start("127.0.0.51", "IDENTS kx4\n");
+
+    /* Connect: "socket" 0, then "initialization" with the unit's identity. */
+    core_connect("127.0.0.50", 1, "U1");
+    expect_socket("127.0.0.50", "U1", 0);
+    char text[1024];
+    int srpid = 0;
+    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text)) {
+        const char* at = strstr(text, "\"srpid\":");
+        srpid = at ? atoi(at + 8) : 0;
+        expect(strstr(text, "\"ip\":\"127.0.0.50\"") && strstr(text, "\"socketUUID\":\"U1\""),
+               "initialization names the connection");
+    }
+    expect(telnet_peer_wait_command(first, "get_current_state", text, sizeof text), "full state requested");
+    pause_ms(200);
+
+    /* A state line becomes its exact message. */
+    skip_to_end();
+    telnet_peer_send_line(first, "VOLUME -20.0");
+    char expected[256];
+    snprintf(expected, sizeof expected, "{\"displayValue\":\"-20.0 dB\",\"key\":\"volume\",\"srpid\":%d,\"value\":-20}",
+             srpid);
+    wait_message(expected, 1, NULL, 0);
+    telnet_peer_send_line(first, "MUTE 1");
+    snprintf(expected, sizeof expected, "{\"key\":\"isMuted\",\"srpid\":%d,\"value\":true}", srpid);
+    wait_message(expected, 1, NULL, 0);
+
+    /* Each monitoring function puts its command on the wire; the advanced ones send nothing over telnet. */
+    expect(core_set_volume(-20.0f), "volume sent");
+    expect_command(first, "volume -20.0");
+    snprintf(expected, sizeof expected, "{\"displayValue\":\"-20.0 dB\",\"key\":\"volume\",\"srpid\":%d,\"value\":-20}",
+             srpid);
+    pause_ms(200);
+    expect(core_add_volume(1.5f), "volume added");
+    expect_command(first, "volume -18.5");
+    expect(core_set_mute(0), "mute sent");
+    expect_command(first, "mute 0");
+    expect(core_set_dim(1), "dim sent");
+    expect_command(first, "dim 1");
+    expect(core_set_bypass(1), "bypass sent");
+    expect_command(first, "bypass 1");
+    expect(core_load_preset(3), "preset sent");
+    expect_command(first, "loadp 3");
+    expect(core_load_profile(2), "profile sent");
+    expect_command(first, "profile 2");
+    expect(!core_set_talkback(1), "talkback is not offered over telnet");
+    expect(!core_set_talkback2(1), "second talkback is not offered over telnet");
+    expect(!core_recall_volume(), "volume recall is not offered over telnet");
+    expect(!core_set_main_destination(1), "main destination is not offered over telnet");
+    expect(core_ms_since_last_message() == 0, "telnet keeps no message time");
+    expect(core_set_mute(1), "mute sent after the advanced calls");
+    expect_command(first, "mute 1");
+
+    /* Connect while connected: the old connection ends (100, then 200), the new one becomes current. */
+    skip_to_end();
+    core_connect("127.0.0.51", 1, "U2");
+    expect_socket("127.0.0.50", "U1", 100);
+    expect_socket("127.0.0.50", "U1", 200);
+    expect_socket("127.0.0.51", "U2", 0);
+    expect(telnet_peer_wait_disconnection(first), "first unit left");
+    expect(telnet_peer_wait_command(second, "get_current_state", text, sizeof text), "second unit asked");
+    pause_ms(100);
+    expect(core_set_dim(0), "dim sent to the new unit");
+    expect(telnet_peer_wait_command(second, "dim 0", text, sizeof text), "command reaches the new unit");
+
+    /* The unit goes away: 2, then 200; no client is left for commands. */
+    skip_to_end();
+    telnet_peer_close(second);
+    expect_socket("127.0.0.51", "U2", 2);
+    expect_socket("127.0.0.51", "U2", 200);
+    expect(!core_set_mute(1), "no client after the unit left");
+
+    /* Disconnect, then disconnect again without a client: nothing more. */
+    core_connect("127.0.0.50", 1, "U3");
+    expect_socket("127.0.0.50", "U3", 0);
+    core_disconnect();
+    expect_socket("127.0.0.50", "U3", 100);
+    expect_socket("127.0.0.50", "U3", 200);
+    pause_ms(200);
+    int before = messages_so_far();
+    core_disconnect();
+    pause_ms(300);
+    expect(messages_so_far() == before, "disconnect without a client sends no message");
+
+    /* Meters: switched on over HTTP, records from the unit only, switched off over HTTP. */
+    TelnetPeer* metered = telnet_peer_start("127.0.0.52", "IDENTS kx4\n");
+    MetersPeer* http = meters_peer_start("127.0.0.52", 200);
+    core_connect("127.0.0.52", 1, "U4");
+    expect_socket("127.0.0.52", "U4", 0);
+    core_set_audio_meters(1, 0);
+    if (meters_peer_wait_request(http, text, sizeof text))
+        expect(strncmp(text, "POST /rest/monitoring/meters/ ", 30) == 0 && strstr(text, "true"), "meters on");
+    else
+        fail("meters switch-on request", NULL);
+
+    static const unsigned char label[4] = {0x08, 0x00, 0x00, 0x00};
+    unsigned char datagram[64];
+    size_t length = meter_datagram(datagram, 3, 254, 200, 100, label);
+    expect(send_datagram("127.0.0.52", 48000, datagram, length), "datagram sent");
+    if (wait_meter_calls(1, 3000)) {
+        pthread_mutex_lock(&lock);
+        expect(meter_record_count == 1, "one record");
+        expect(meter_records[0].channel_id == 3, "channel id");
+        expect(meter_records[0].peak_db == 0.0f && meter_records[0].peak_max_db == -27.0f &&
+                   meter_records[0].rms_db == -77.0f,
+               "levels");
+        expect(memcmp(meter_records[0].ch_label, label, 4) == 0, "label bytes");
+        pthread_mutex_unlock(&lock);
+    } else {
+        fail("meters record", NULL);
+    }
+    send_datagram("127.0.0.53", 48000, datagram, length);
+    send_datagram("127.0.0.52", 48000, datagram, 0);
+    pause_ms(300);
+    expect(!wait_meter_calls(2, 10), "datagram from another host dropped");
+    send_datagram("127.0.0.52", 48000, datagram, length);
+    expect(wait_meter_calls(2, 3000), "meters go on after an empty datagram");
+
+    core_set_audio_meters(0, 0);
+    if (meters_peer_wait_request(http, text, sizeof text))
+        expect(strstr(text, "false") != NULL, "meters off");
+    else
+        fail("meters switch-off request", NULL);
+
+    /* Shut-down ends the connection; nothing reaches the callbacks afterwards. */
+    core_shutdown();
+    expect(telnet_peer_wait_disconnection(metered), "shut-down ended the connection");
+    before = messages_so_far();
+    core_update_cache_size();
+    pause_ms(100);
+    expect(messages_so_far() == before, "no message after shut-down");
+
+    meters_peer_stop(http);
+    telnet_peer_stop(metered);
+    telnet_peer_stop(second);
+    telnet_peer_stop(first);
+    char path[300];
+    snprintf(path, sizeof path, "%s/Sorvane", folder);
+    remove(path);
+    remove(folder);
+    for (int i = 0; i < message_count; ++i)
+        free(messages[i]);
+    if (failures)
+        fprintf(stderr, "%d failure(s)\n", failures);
+    else
+        printf("bridge connect test passed (%d messages)\n", message_count);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,187 @@
+#include "UnitPeers.h"
+
+#include "TelnetUnitPeer.h"
+
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/HTTPRequestHandler.h>
+#include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/StreamCopier.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+struct TelnetPeer {
+    std::unique_ptr<SorvaneTest::TelnetUnitPeer> peer;
+};
+
+namespace {
+
+void copyOut(const std::string& text, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    std::strncpy(out, text.c_str(), size - 1);
+    out[size - 1] = '\0';
+}
+
+struct Requests {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> texts;
+    int status = 200;
+};
+
+class MetersHandler : public Poco::Net::HTTPRequestHandler {
+public:
+    explicit MetersHandler(Requests& requests) : _requests(requests) {}
+    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+    {
+        std::string body;
+        Poco::StreamCopier::copyToString(request.stream(), body);
+        int status;
+        {
+            std::lock_guard lock(_requests.mutex);
+            _requests.texts.push_back(request.getMethod() + " " + request.getURI() + " " + body);
+            status = _requests.status;
+        }
+        _requests.changed.notify_all();
+        response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
+        response.setContentLength(0);
+        response.send();
+    }
+
+private:
+    Requests& _requests;
+};
+
+class MetersFactory : public Poco::Net::HTTPRequestHandlerFactory {
+public:
+    explicit MetersFactory(Requests& requests) : _requests(requests) {}
+    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
+    {
+        return new MetersHandler(_requests);
+    }
+
+private:
+    Requests& _requests;
+};
+
+} // namespace
+
+struct MetersPeer {
+    Requests requests;
+    std::unique_ptr<Poco::Net::HTTPServer> server;
+};
+
+extern "C" {
+
+TelnetPeer* telnet_peer_start(const char* address, const char* dump)
+{
+    auto* peer = new TelnetPeer;
+    peer->peer = std::make_unique<SorvaneTest::TelnetUnitPeer>(address, 44100);
+    std::vector<std::string> lines;
+    std::istringstream in(dump ? dump : "");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    peer->peer->setStateDump(lines);
+    return peer;
+}
+
+void telnet_peer_stop(TelnetPeer* peer)
+{
+    delete peer;
+}
+
+int telnet_peer_wait_command(TelnetPeer* peer, const char* prefix, char* line, size_t size)
+{
+    for (;;) {
+        const auto next = peer->peer->popCommandWait(std::chrono::milliseconds(3000));
+        if (!next)
+            return 0;
+        if (next->compare(0, std::strlen(prefix), prefix) == 0) {
+            copyOut(*next, line, size);
+            return 1;
+        }
+    }
+}
+
+int telnet_peer_next_command(TelnetPeer* peer, int timeout_ms, char* line, size_t size)
+{
+    const auto next = peer->peer->popCommandWait(std::chrono::milliseconds(timeout_ms));
+    if (!next)
+        return 0;
+    copyOut(*next, line, size);
+    return 1;
+}
+
+void telnet_peer_send_line(TelnetPeer* peer, const char* line)
+{
+    peer->peer->sendLines({line});
+}
+
+int telnet_peer_wait_disconnection(TelnetPeer* peer)
+{
+    return peer->peer->waitForDisconnection() ? 1 : 0;
+}
+
+void telnet_peer_close(TelnetPeer* peer)
+{
+    peer->peer->closeConnection();
+}
+
+MetersPeer* meters_peer_start(const char* address, int status)
+{
+    auto* peer = new MetersPeer;
+    peer->requests.status = status;
+    Poco::Net::ServerSocket socket;
+    socket.bind(Poco::Net::SocketAddress(address, 80), true, false);
+    socket.listen();
+    peer->server = std::make_unique<Poco::Net::HTTPServer>(new MetersFactory(peer->requests), socket,
+                                                           new Poco::Net::HTTPServerParams);
+    peer->server->start();
+    return peer;
+}
+
+void meters_peer_stop(MetersPeer* peer)
+{
+    if (peer && peer->server)
+        peer->server->stopAll(true);
+    delete peer;
+}
+
+int meters_peer_wait_request(MetersPeer* peer, char* text, size_t size)
+{
+    std::unique_lock lock(peer->requests.mutex);
+    if (!peer->requests.changed.wait_for(lock, std::chrono::seconds(3),
+                                         [&] { return !peer->requests.texts.empty(); }))
+        return 0;
+    copyOut(peer->requests.texts.front(), text, size);
+    peer->requests.texts.pop_front();
+    return 1;
+}
+
+int send_datagram(const char* from, int port, const unsigned char* bytes, size_t length)
+{
+    try {
+        Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress(from, 0), false);
+        socket.sendTo(bytes, static_cast<int>(length),
+                      Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port)));
+        return 1;
+    } catch (const Poco::Exception&) {
+        return 0;
+    }
+}
+
+} // extern "C"
