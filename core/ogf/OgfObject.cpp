@@ -40,6 +40,15 @@ double numberOf(const _ogf_t* node, double defaultValue)
     return ogf_get_number(node, &value) ? value : defaultValue;
 }
 
+std::int64_t int64Of(const _ogf_t* node, std::int64_t defaultValue)
+{
+    int32_t small;
+    int64_t wide;
+    if (ogf_get_int(node, &small))
+        return small;
+    return ogf_get_int64(node, &wide) ? wide : defaultValue;
+}
+
 bool boolOf(const _ogf_t* node, bool defaultValue)
 {
     ogf_sym_t value;
@@ -220,6 +229,21 @@ double OgfObject::getDouble(double defaultValue) const
 double OgfObject::getNumber(double defaultValue) const
 {
     return numberOf(_node, defaultValue);
+}
+
+std::int64_t OgfObject::getInt64(std::int64_t defaultValue) const
+{
+    return int64Of(_node, defaultValue);
+}
+
+std::int64_t OgfObject::getInt64(ogf_sym_t key, std::int64_t defaultValue) const
+{
+    return int64Of(ogf_hash_get(_node, key), defaultValue);
+}
+
+std::int64_t OgfObject::getInt64(const std::string& path, std::int64_t defaultValue) const
+{
+    return int64Of(locate(_node, path), defaultValue);
 }
 
 bool OgfObject::getBool(bool defaultValue) const

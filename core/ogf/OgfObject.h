@@ -6,6 +6,7 @@
 #include <Poco/AutoPtr.h>
 #include <Poco/RefCountedObject.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Sorvane::Communication::Persistance {
@@ -47,6 +48,7 @@ public:
     ogf_sym_t getSymbol(ogf_sym_t defaultValue = 0) const;
     double getDouble(double defaultValue = 0.0) const;
     double getNumber(double defaultValue = 0.0) const; // int, int64 or double
+    std::int64_t getInt64(std::int64_t defaultValue = 0) const; // int or int64 (channel masks)
     bool getBool(bool defaultValue = false) const;
     std::string getString(const std::string& defaultValue = std::string()) const;
     ogf_list_item_t* getList() const;  // first item of a list, else nullptr
@@ -60,6 +62,7 @@ public:
     bool getBool(ogf_sym_t key, bool defaultValue) const;
     std::string getString(ogf_sym_t key, const std::string& defaultValue) const;
     ogf_list_item_t* getList(ogf_sym_t key) const;
+    std::int64_t getInt64(ogf_sym_t key, std::int64_t defaultValue) const;
 
     int getInt(const std::string& path, int defaultValue) const;
     double getDouble(const std::string& path, double defaultValue) const;
@@ -69,6 +72,7 @@ public:
     std::string getString(const std::string& path, const std::string& defaultValue) const;
     ogf_list_item_t* getList(const std::string& path) const;
     _ogf_t* getStringArray(const std::string& path) const;
+    std::int64_t getInt64(const std::string& path, std::int64_t defaultValue) const;
 
     virtual bool set(ogf_sym_t key, const OgfObject& value);
     virtual bool set(ogf_sym_t key, int value);

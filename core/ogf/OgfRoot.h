@@ -31,8 +31,6 @@ public:
 
     bool clear() override; // the data tree only; publication ids stay
 
-    const OgfObject& meta() const noexcept { return *meta_ogf; }
-
 protected:
     ~OgfRoot() override = default;
 

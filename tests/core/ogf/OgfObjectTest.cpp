@@ -42,6 +42,10 @@ TEST(OgfObject, GettersReadTheirTypeAndElseTheDefault)
     EXPECT_EQ(tree->getNumber("/i", 9.0), -20.0);
     EXPECT_EQ(tree->getNumber("/d", 0.0), 1.5);
     EXPECT_EQ(tree->getNumber("/big", 0.0), 1099511627776.0);
+    EXPECT_EQ(tree->getInt64("/big", 0), INT64_C(1099511627776));
+    EXPECT_EQ(tree->getInt64("/i", 0), -20);
+    EXPECT_EQ(tree->getInt64("/d", 4), 4);
+    EXPECT_EQ(tree->getInt("/big", 3), 3) << "getInt reads 32-bit ints only";
     EXPECT_TRUE(tree->getBool("/b", false));
     EXPECT_FALSE(tree->getBool("/f", true));
     EXPECT_FALSE(tree->getBool("/B", false)) << "TRUE is not a boolean";
