@@ -152,8 +152,13 @@ void StreamSocketTelnetMonitoringClient::disconnect()
     if (session >= Connected && session <= Running) {
         // Written out at once: the connection is stopped right after. The unit may close on it; that close
         // is then ours, not the unit's.
-        if (enqueue("bye", "bye"))
-            flushSendBuffer();
+        try {
+            if (enqueue("bye", "bye"))
+                flushSendBuffer();
+        } catch (const Poco::Exception& e) {
+            // A unit that is already gone cannot hear it; the connection still ends.
+            logLine(LogWarning, "[network/telnet] %s", e.displayText().c_str());
+        }
     }
     stop();
 }

@@ -231,6 +231,7 @@ TEST(TelnetSession, FilteredAndRewrittenCommands)
     EXPECT_FALSE(c.client.setPowerOffAccessCode("short"));
     ASSERT_TRUE(c.client.setPowerOffAccessCode("Q7ZK2M9XW4"));
     EXPECT_TRUE(c.client.send("shutdown"));
+    EXPECT_FALSE(c.client.send("label " + std::string(9000, 'x'))) << "a command longer than the buffer is refused";
     EXPECT_TRUE(c.client.send("mute 0"));
     EXPECT_EQ(c.peer.popCommandWait(), "volume -19.5");
     EXPECT_EQ(c.peer.popCommandWait(), "volume -21.5");
@@ -384,4 +385,24 @@ TEST(TelnetSession, ManyConnectionCyclesLeaveNoThreadBehind)
         peer.waitForDisconnection();
     }
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; })) << threadCount() << " threads, " << before;
+}
+
+TEST(TelnetSession, DisconnectFromTheCloseReportOnTheReactorThread)
+{
+    Connection c("127.0.0.49");
+    ASSERT_TRUE(c.connectAndRun());
+    struct OnClose {
+        Client* client;
+        void onStatus(const void*, const Client::SocketClientArgs& args)
+        {
+            if (args.status == Client::StatusPeerClosed)
+                client->disconnect(); // only asks the loop to end: this is the reactor thread
+        }
+    } onClose{&c.client};
+    c.client.socketEvent += Poco::delegate(&onClose, &OnClose::onStatus);
+    c.peer.closeConnection();
+    ASSERT_TRUE(c.statuses.waitFor(200));
+    c.client.socketEvent -= Poco::delegate(&onClose, &OnClose::onStatus);
+    EXPECT_EQ(StatusRecorder::text(c.statuses.withoutTimeouts()), "0,2,100,200");
+    EXPECT_TRUE(c.statuses.firedOnPocoThread(200));
 }
