@@ -202,6 +202,36 @@ TEST_F(OgfRootTest, ThrowingHandlerDoesNotStopTheOthers)
     EXPECT_EQ(got[0].id + got[1].id, first + second);
 }
 
+TEST_F(OgfRootTest, InvalidateFlagsChooseWhatIsMarked)
+{
+    const int top = root->registerPublication("/m");
+    const int mid = root->registerPublication("/m/n");
+    const int leaf = root->registerPublication("/m/n/o");
+    ASSERT_TRUE(publish("/m", R"J({"n":{"o":{"v":1}}})J"));
+    take();
+    struct Row {
+        const char* name;
+        bool ancestors, subtree;
+        std::vector<int> expected;
+    };
+    const Row rows[] = {
+        {"subtree only", false, true, {leaf, mid}},
+        {"ancestors only", true, false, {mid, top}},
+        {"both", true, true, {leaf, mid, top}},
+        {"neither", false, false, {}},
+    };
+    for (const auto& row : rows) {
+        ogf_path_t* path = ogf_path_parse("/m/n");
+        root->invalidate(path, row.ancestors, row.subtree);
+        ogf_path_free(path);
+        root->bubbleChanges();
+        std::vector<int> ids;
+        for (const auto& p : take())
+            ids.push_back(p.id);
+        EXPECT_EQ(ids, row.expected) << row.name;
+    }
+}
+
 TEST_F(OgfRootTest, ClearEmptiesTheDataAndKeepsRegistrations)
 {
     const int id = root->registerPublication("/c");
