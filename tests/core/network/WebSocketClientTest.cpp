@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -244,4 +245,17 @@ TEST(WebSocketClient, RefusedConnectFires102Then200)
     StatusRecorder recorder(client);
     EXPECT_FALSE(client.connect("127.0.0.28", "/ws", 47999));
     EXPECT_EQ(StatusRecorder::text(recorder.statuses()), "102,200");
+}
+
+TEST(WebSocketClient, ManyConnectDisconnectCyclesEachReleaseOnce)
+{
+    WebSocketUnitPeer peer("127.0.0.29", 0);
+    for (int i = 0; i < 200; ++i) {
+        auto client = std::make_unique<FrameClient>();
+        StatusRecorder recorder(*client);
+        ASSERT_TRUE(client->connect("127.0.0.29", "/ws", peer.port())) << "cycle " << i;
+        client->disconnect();
+        ASSERT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200") << "cycle " << i;
+        recorder.detach();
+    }
 }
