@@ -1,6 +1,8 @@
 #include "service/Application.h"
 
 #include "service/BackupManagerStatusChangeNotification.h"
+#include "service/DNSSDErrorChangeNotification.h"
+#include "service/DNSSDMachineListChangeNotification.h"
 #include "service/ConnexionChangeNotification.h"
 #include "service/MonitoringInitializationChangeNotification.h"
 #include "service/USBRemoteConnexionChangeNotification.h"
@@ -55,6 +57,8 @@ Application::Application()
 
 void Application::addDelegates()
 {
+    _discovery.machineListEvent += Poco::delegate(this, &Application::onMachineList);
+    _discovery.errorEvent += Poco::delegate(this, &Application::onDiscoveryError);
     _usbRemote.socketEvent += Poco::delegate(this, &Application::onUSBRemoteSocket);
     _usbRemote.USBRemoteStatus += Poco::delegate(this, &Application::onUSBRemoteStatus);
     Legacy::BackupManager::instance().stateEvent += Poco::delegate(this, &Application::onBackupState);
@@ -62,6 +66,8 @@ void Application::addDelegates()
 
 void Application::removeDelegates()
 {
+    _discovery.machineListEvent -= Poco::delegate(this, &Application::onMachineList);
+    _discovery.errorEvent -= Poco::delegate(this, &Application::onDiscoveryError);
     _usbRemote.socketEvent -= Poco::delegate(this, &Application::onUSBRemoteSocket);
     _usbRemote.USBRemoteStatus -= Poco::delegate(this, &Application::onUSBRemoteStatus);
     Legacy::BackupManager::instance().stateEvent -= Poco::delegate(this, &Application::onBackupState);
@@ -81,10 +87,15 @@ void Application::shutdown()
 
 void Application::startDiscovery()
 {
-    logLine(LogError, "[network/dns-sd] Discovery is not available in this build");
+    std::lock_guard lock(_discoveryMutex);
+    _discovery.start(1000);
 }
 
-void Application::stopDiscovery() {}
+void Application::stopDiscovery()
+{
+    std::lock_guard lock(_discoveryMutex);
+    _discovery.stop();
+}
 
 void Application::connect(const std::string& host, int mode, const std::string& identifier)
 {
@@ -279,6 +290,16 @@ void Application::onTelnetMonitoring(const void*, const TelnetClient::StreamSock
         new Notification::MonitoringInitializationChangeNotification(status, static_cast<MonitoringClient*>(client)));
     if (status == 1)
         client->monitoringEvent -= Poco::delegate(this, &Application::onTelnetMonitoring);
+}
+
+void Application::onMachineList(const void*, std::vector<Communication::Network::Machine>& machines)
+{
+    postNotification(new Notification::DNSSDMachineListChangeNotification(machines));
+}
+
+void Application::onDiscoveryError(const void*, Communication::Network::DNSServiceDiscoveryErrorArgs& error)
+{
+    postNotification(new Notification::DNSSDErrorChangeNotification(error.code));
 }
 
 void Application::onUSBRemoteSocket(const void*, const SocketClient::SocketClientArgs& args)

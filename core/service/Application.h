@@ -7,6 +7,7 @@
 #include "hardware/EuConGateway.h"
 #include "hardware/GriffinClient.h"
 #include "hardware/StreamSocketUSBRemoteClient.h"
+#include "network/DNSServiceDiscovery.h"
 #include "network/SocketClient.h"
 #include "network/StreamSocketTelnetMonitoringClient.h"
 #include "update/UpdatesManager.h"
@@ -98,16 +99,20 @@ private:
 
     void onMonitoringSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onTelnetMonitoring(const void* sender, const TelnetClient::StreamSocketTelnetMonitoringArgs& args);
+    void onMachineList(const void* sender, std::vector<Communication::Network::Machine>& machines);
+    void onDiscoveryError(const void* sender, Communication::Network::DNSServiceDiscoveryErrorArgs& error);
     void onUSBRemoteSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onUSBRemoteStatus(const void* sender, const std::uint8_t& status);
     void onBackupState(const void* sender, const bm_state_notification_t& state);
 
     Service::SorvaneService _service;
+    Communication::Network::DNSServiceDiscovery _discovery;
     Communication::Update::UpdatesManager _updates;
     Communication::Hardware::USBRemote::StreamSocketUSBRemoteClient _usbRemote;
     Communication::Hardware::PowerMate::GriffinClient _powerMate;
     Communication::Hardware::EuCon::EuConGateway _euCon;
 
+    std::mutex _discoveryMutex;         // one start or stop at a time
     std::recursive_mutex _connectMutex; // serialises connect, disconnect and the meters switch
     std::unique_ptr<Communication::AudioMeters::DatagramSocketAudioMetersClient> _audioMeters;
 
