@@ -97,33 +97,36 @@ void Application::stopDiscovery()
     _discovery.stop();
 }
 
+template <class Client>
+void Application::adopt(const std::shared_ptr<Client>& client, const std::string& identifier)
+{
+    client->setIdentifier(identifier);
+    client->socketEvent += Poco::delegate(this, &Application::onMonitoringSocket);
+    std::lock_guard lock(_clientsMutex);
+    _currentSocket = client;
+    _monitoringClient = std::shared_ptr<MonitoringClient>(client, static_cast<MonitoringClient*>(client.get()));
+    _clients.push_back(client);
+}
+
 void Application::connect(const std::string& host, int mode, const std::string& identifier)
 {
     std::lock_guard connecting(_connectMutex);
     disconnectCurrent();
 
-    if (mode == 2 || mode == 3) {
-        logLine(LogError, "[sorvane/application] Persistance connection to %s (%s) is not available in this build",
-                host.c_str(), identifier.c_str());
-        return;
-    }
-    if (mode != 1) {
+    if (mode == 1) {
+        auto client = std::make_shared<TelnetClient>(8192);
+        adopt(client, identifier);
+        client->monitoringEvent += Poco::delegate(this, &Application::onTelnetMonitoring);
+        // Blocking: statuses 0, or 102 and 200, are reported on this thread before connect returns.
+        client->connect(host, kTelnetPort, false);
+    } else if (mode == 2 || mode == 3) {
+        auto client = std::make_shared<PersistanceClient>(5242880);
+        adopt(client, identifier);
+        client->event += Poco::delegate(this, &Application::onPersistanceMonitoring);
+        client->connect(host, "/ws", kPersistancePort);
+    } else {
         logLine(LogWarning, "[sorvane/application] Unknown connection mode %d for %s", mode, host.c_str());
-        return;
     }
-
-    auto client = std::make_shared<TelnetClient>(8192);
-    client->setIdentifier(identifier);
-    client->socketEvent += Poco::delegate(this, &Application::onMonitoringSocket);
-    {
-        std::lock_guard lock(_clientsMutex);
-        _currentSocket = client;
-        _monitoringClient = std::shared_ptr<MonitoringClient>(client, static_cast<MonitoringClient*>(client.get()));
-        _clients.push_back(client);
-    }
-    client->monitoringEvent += Poco::delegate(this, &Application::onTelnetMonitoring);
-    // Blocking: statuses 0, or 102 and 200, are reported on this thread before connect returns.
-    client->connect(host, kTelnetPort, false);
 }
 
 void Application::disconnect()
@@ -178,12 +181,8 @@ void Application::startEuCon()
 {
     std::lock_guard lock(_euConMutex);
     const int result = _euCon.registerLibrary();
-    if (result == 0 && advancedMonitoringClient()) {
-        if (auto* monitor = _euCon.monitorProcessor())
-            monitor->update();
-        if (auto* commands = _euCon.commandProcessor())
-            commands->update();
-    }
+    if (result == 0 && advancedMonitoringClient())
+        updateEuConNodes();
     postNotification(new Notification::EuConStatusChangeNotification(static_cast<std::uint8_t>(result), &_euCon));
 }
 
@@ -192,6 +191,14 @@ void Application::stopEuCon()
     std::lock_guard lock(_euConMutex);
     const int result = _euCon.unregisterLibrary();
     postNotification(new Notification::EuConStatusChangeNotification(static_cast<std::uint8_t>(result), &_euCon));
+}
+
+void Application::updateEuConNodes()
+{
+    if (auto* monitor = _euCon.monitorProcessor())
+        monitor->update();
+    if (auto* commands = _euCon.commandProcessor())
+        commands->update();
 }
 
 bool Application::isEuConInstalled() const
@@ -300,6 +307,19 @@ void Application::onMachineList(const void*, std::vector<Communication::Network:
 void Application::onDiscoveryError(const void*, Communication::Network::DNSServiceDiscoveryErrorArgs& error)
 {
     postNotification(new Notification::DNSSDErrorChangeNotification(error.code));
+}
+
+void Application::onPersistanceMonitoring(const void*, const PersistanceClient::WebSocketPersistanceMonitoringArgs& args)
+{
+    PersistanceClient* client = args.client;
+    const std::uint8_t status = args.status;
+    postNotification(
+        new Notification::MonitoringInitializationChangeNotification(status, static_cast<MonitoringClient*>(client)));
+    if (status == 1) {
+        client->event -= Poco::delegate(this, &Application::onPersistanceMonitoring);
+        std::lock_guard lock(_euConMutex);
+        updateEuConNodes();
+    }
 }
 
 void Application::onUSBRemoteSocket(const void*, const SocketClient::SocketClientArgs& args)

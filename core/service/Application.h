@@ -10,6 +10,7 @@
 #include "network/DNSServiceDiscovery.h"
 #include "network/SocketClient.h"
 #include "network/StreamSocketTelnetMonitoringClient.h"
+#include "persistance/WebSocketPersistanceMonitoringClient.h"
 #include "update/UpdatesManager.h"
 
 #include <cstdint>
@@ -91,7 +92,11 @@ private:
 
     using SocketClient = Communication::Network::SocketClient;
     using TelnetClient = Communication::Telnet::StreamSocketTelnetMonitoringClient;
+    using PersistanceClient = Communication::Persistance::WebSocketPersistanceMonitoringClient;
 
+    // Makes a new client the current one and a member of the list.
+    template <class Client>
+    void adopt(const std::shared_ptr<Client>& client, const std::string& identifier);
     void disconnectCurrent();
     // Host of the current client; empty without one.
     std::string currentHost(bool connectedOnly) const;
@@ -99,6 +104,8 @@ private:
 
     void onMonitoringSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onTelnetMonitoring(const void* sender, const TelnetClient::StreamSocketTelnetMonitoringArgs& args);
+    void onPersistanceMonitoring(const void* sender, const PersistanceClient::WebSocketPersistanceMonitoringArgs& args);
+    void updateEuConNodes();
     void onMachineList(const void* sender, std::vector<Communication::Network::Machine>& machines);
     void onDiscoveryError(const void* sender, Communication::Network::DNSServiceDiscoveryErrorArgs& error);
     void onUSBRemoteSocket(const void* sender, const SocketClient::SocketClientArgs& args);

@@ -10,6 +10,7 @@
 #include "network/AbstractAdvancedMonitoringClient.h"
 #include "network/Machine.h"
 #include "network/MachineModel.h"
+#include "persistance/WebSocketPersistanceMonitoringClient.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/IPAddress.h>
@@ -223,8 +224,10 @@ int core_ms_since_last_message(void)
 {
     return guarded<int>(__func__, 0, [] {
         // Only persistance clients keep the time of their last message.
-        Application::instance();
-        return 0;
+        using Sorvane::Communication::Persistance::WebSocketPersistanceMonitoringClient;
+        const auto client = std::dynamic_pointer_cast<WebSocketPersistanceMonitoringClient>(
+            Application::instance().currentMonitoringClient());
+        return client ? static_cast<int>(client->msSinceLastMessage()) : 0;
     });
 }
 

@@ -140,6 +140,12 @@ static void expect_command(TelnetPeer* peer, const char* expected)
     }
 }
 
+static void socket_message_in_mode(char* out, size_t size, const char* ip, const char* uuid, int status, int mode)
+{
+    snprintf(out, size, "{\"connectMode\":%d,\"error\":\"\",\"ip\":\"%s\",\"key\":\"socket\",\"socketUUID\":\"%s\",\"status\":%d}",
+             mode, ip, uuid, status);
+}
+
 static void socket_message(char* out, size_t size, const char* ip, const char* uuid, int status)
 {
     snprintf(out, size, "{\"connectMode\":1,\"error\":\"\",\"ip\":\"%s\",\"key\":\"socket\",\"socketUUID\":\"%s\",\"status\":%d}",
@@ -315,7 +321,44 @@ int main(void)
     else
         fail("meters switch-off request", NULL);
 
+    /* The persistance mode: the unit's tree over WebSocket, its publications as messages, commands as SET
+     * records, the advanced controls offered. */
+    static const char tree[] =
+        "{\"config\":{\"setup\":{\"is_monitoring_based_machine\":true,\"home_cinema\":0},\"product_id\":5242881,"
+        "\"release\":\"4.1.0\",\"idents\":[\"kx4\"]},"
+        "\"io\":{\"audio_status\":{\"master\":true},\"decoders\":{\"listening_format\":\"stereo\"},"
+        "\"midi_remote\":{\"avid_select_main_monitor\":0}},"
+        "\"vantorix\":{\"volume\":{\"volume\":-30,\"mute\":false,\"dim\":false},"
+        "\"preset\":{\"available\":[{\"id\":1,\"fullname\":\"One\"}],\"current\":{\"id\":1}}},"
+        "\"metapresets\":{\"available\":[],\"current\":{\"id\":-1}},"
+        "\"monitoring\":{\"remote\":{\"b_eucon_status\":false},\"control\":{\"main_destination\":0},"
+        "\"entities\":{\"source\":[],\"destination\":[],\"routes\":[]},\"speaker_functions\":{\"format\":3},"
+        "\"drc\":{\"enabled\":false},\"downmix\":{\"available\":[]},\"preset\":{\"available\":[],\"current\":{\"id\":0}}}}";
+    WebSocketPeer* tree_unit = ws_peer_start("127.0.0.56", tree);
+    skip_to_end();
+    core_connect("127.0.0.56", 2, "U5");
+    socket_message_in_mode(text, sizeof text, "127.0.0.52", "U4", 100, 1);
+    wait_message(text, 1, NULL, 0);
+    socket_message_in_mode(text, sizeof text, "127.0.0.56", "U5", 0, 2);
+    wait_message(text, 1, NULL, 0);
+    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text))
+        expect(strstr(text, "\"socketUUID\":\"U5\"") && strstr(text, "\"srpid\":5242881"), "persistance identity");
+    ws_peer_publish(tree_unit, "/vantorix/volume", "{\"volume\":-20}");
+    wait_message("\"key\":\"volume\",\"srpid\":5242881,\"value\":-20}", 0, NULL, 0);
+    const int silence = core_ms_since_last_message();
+    expect(silence >= 0 && silence < 5000, "persistance keeps the time of its last message");
+    expect(core_set_mute(1), "mute written");
+    expect(ws_peer_wait_record(tree_unit, 3, "/vantorix/volume", text, sizeof text) &&
+               strcmp(text, "{\"mute\":true}") == 0,
+           "SET of the mute node");
+    core_disconnect();
+    socket_message_in_mode(text, sizeof text, "127.0.0.56", "U5", 200, 2);
+    wait_message(text, 1, NULL, 0);
+    expect(ws_peer_wait_disconnection(tree_unit), "persistance unit left");
+
     /* Shut-down ends the connection; nothing reaches the callbacks afterwards. */
+    core_connect("127.0.0.52", 1, "U6");
+    expect_socket("127.0.0.52", "U6", 0);
     core_shutdown();
     expect(telnet_peer_wait_disconnection(metered), "shut-down ended the connection");
     before = messages_so_far();
@@ -323,6 +366,7 @@ int main(void)
     pause_ms(100);
     expect(messages_so_far() == before, "no message after shut-down");
 
+    ws_peer_stop(tree_unit);
     meters_peer_stop(http);
     telnet_peer_stop(metered);
     telnet_peer_stop(second);

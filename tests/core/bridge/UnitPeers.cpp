@@ -1,6 +1,7 @@
 #include "UnitPeers.h"
 
 #include "TelnetUnitPeer.h"
+#include "WebSocketUnitPeer.h"
 
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Net/HTTPRequestHandler.h>
@@ -23,6 +24,10 @@
 
 struct TelnetPeer {
     std::unique_ptr<SorvaneTest::TelnetUnitPeer> peer;
+};
+
+struct WebSocketPeer {
+    std::unique_ptr<SorvaneTest::WebSocketUnitPeer> peer;
 };
 
 namespace {
@@ -139,6 +144,42 @@ int telnet_peer_wait_disconnection(TelnetPeer* peer)
 void telnet_peer_close(TelnetPeer* peer)
 {
     peer->peer->closeConnection();
+}
+
+WebSocketPeer* ws_peer_start(const char* address, const char* tree)
+{
+    auto* peer = new WebSocketPeer;
+    peer->peer = std::make_unique<SorvaneTest::WebSocketUnitPeer>(address, 80);
+    peer->peer->setTree(tree);
+    return peer;
+}
+
+void ws_peer_stop(WebSocketPeer* peer)
+{
+    delete peer;
+}
+
+void ws_peer_publish(WebSocketPeer* peer, const char* path, const char* json)
+{
+    peer->peer->publish(path, json);
+}
+
+int ws_peer_wait_record(WebSocketPeer* peer, int type, const char* path, char* payload, size_t size)
+{
+    for (;;) {
+        const auto record = peer->peer->popRecordWait(std::chrono::milliseconds(3000));
+        if (!record)
+            return 0;
+        if (record->type == type && record->path == path) {
+            copyOut(record->payload, payload, size);
+            return 1;
+        }
+    }
+}
+
+int ws_peer_wait_disconnection(WebSocketPeer* peer)
+{
+    return peer->peer->waitForDisconnection() ? 1 : 0;
 }
 
 MetersPeer* meters_peer_start(const char* address, int status)

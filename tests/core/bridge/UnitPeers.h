@@ -10,6 +10,7 @@ extern "C" {
 
 typedef struct TelnetPeer TelnetPeer;
 typedef struct MetersPeer MetersPeer;
+typedef struct WebSocketPeer WebSocketPeer;
 
 /* A unit's telnet side on address:44100 (the test runs in its own network namespace); dump lines are separated by newlines. */
 TelnetPeer* telnet_peer_start(const char* address, const char* dump);
@@ -21,6 +22,14 @@ int telnet_peer_next_command(TelnetPeer* peer, int timeout_ms, char* line, size_
 void telnet_peer_send_line(TelnetPeer* peer, const char* line);
 int telnet_peer_wait_disconnection(TelnetPeer* peer);
 void telnet_peer_close(TelnetPeer* peer);
+
+/* A unit's WebSocket side on address:80, serving the object tree given as JSON. */
+WebSocketPeer* ws_peer_start(const char* address, const char* tree);
+void ws_peer_stop(WebSocketPeer* peer);
+void ws_peer_publish(WebSocketPeer* peer, const char* path, const char* json);
+/* Waits up to 3 s for a record of that type and path from the client, dropping others; copies its payload. */
+int ws_peer_wait_record(WebSocketPeer* peer, int type, const char* path, char* payload, size_t size);
+int ws_peer_wait_disconnection(WebSocketPeer* peer);
 
 /* The unit's HTTP side on address:80, answering the meters switch with status; records the request bodies. */
 MetersPeer* meters_peer_start(const char* address, int status);
