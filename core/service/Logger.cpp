@@ -1,6 +1,7 @@
 #include "service/Logger.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,10 +30,19 @@ unsigned parseLogMask(const char* text)
 {
     if (text == nullptr || *text == '\0')
         return kDefaultMask;
+    // Decimal or 0x hex only: a leading zero is not octal, and signs or blanks are malformed.
+    int base = 10;
+    const char* digits = text;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        digits = text + 2;
+    }
+    if (!std::isxdigit(static_cast<unsigned char>(*digits)))
+        return kDefaultMask;
     errno = 0;
     char* end = nullptr;
-    unsigned long value = std::strtoul(text, &end, 0);
-    if (errno != 0 || end == text || *end != '\0' || value > 0xFFFFFFFFul)
+    unsigned long value = std::strtoul(digits, &end, base);
+    if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFul)
         return kDefaultMask;
     return static_cast<unsigned>(value);
 }

@@ -98,7 +98,7 @@ TEST(LogMaskText, ParsesDecimalAndHexAndFallsBack)
     struct Row { const char* text; unsigned mask; };
     const Row rows[] = {
         {nullptr, 3}, {"", 3}, {"31", 31}, {"0x1f", 31}, {"0X10", 16}, {"0", 0}, {"abc", 3}, {"12x", 3},
-        {"99999999999", 3},
+        {"99999999999", 3}, {"010", 10}, {"0x", 3}, {"-1", 3}, {" 8", 3}, {"0x-1", 3}, {"1f", 3},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Sorvane::parseLogMask(row.text), row.mask) << (row.text ? row.text : "(null)");
