@@ -27,6 +27,7 @@ public:
     virtual float talkback2InputLevelText(std::string& text) const = 0;
     virtual bool setTalkback2InputLevel(float level) = 0;
 
+    // A monitoring-based unit with listenback switched on: whether listenback controls are offered at all.
     virtual bool isListenbackEnabled() const = 0;
     // Listenback is on and its source is among the selected main sources.
     virtual bool isListenbackAvailable() const = 0;
