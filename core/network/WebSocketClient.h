@@ -53,6 +53,9 @@ protected:
     Poco::Net::WebSocket& webSocket() { return static_cast<Poco::Net::WebSocket&>(*socket()); }
 
 private:
+    // A WebSocket is opened only through the upgrade on a path: the plain stream connect is out of reach.
+    using StreamSocketClient::connect;
+
     void receiveFrames();
     void peerClosed(bool streamEnded);
     void frameError(const std::string& text);
