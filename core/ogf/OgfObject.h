@@ -24,6 +24,7 @@ public:
     explicit OgfObject(ogf_type type);   // a new empty node of that type
     explicit OgfObject(int value);       // a new int node
     explicit OgfObject(ogf_sym_t symbol); // a new symbol node
+    explicit OgfObject(bool) = delete;    // would become an int: use Poco::Any(true)
     // int/short/signed char -> int, long long -> int64, float/double -> double, unsigned int ->
     // symbol, bool -> "true"/"false", char*/std::string -> string, std::vector<int> -> list of
     // ints, OgfObject -> the same node (own reference), _ogf_t* -> borrowed; anything else an
