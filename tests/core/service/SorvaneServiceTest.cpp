@@ -1,15 +1,25 @@
 #include "service/SorvaneService.h"
+#include "service/JsonWriter.h"
 
 #include "../network/StubMonitoringClient.h"
 
 #include "network/MonitoringChangeNotifications.h"
 #include "network/NotificationPosting.h"
+#include "service/BackupManagerStatusChangeNotification.h"
+#include "service/DNSSDErrorChangeNotification.h"
+#include "service/DNSSDMachineListChangeNotification.h"
+#include "service/EuConStatusChangeNotification.h"
+#include "service/MonitoringInitializationChangeNotification.h"
+#include "service/USBRemoteConnexionChangeNotification.h"
+#include "service/USBRemoteMIDIStatusChangeNotification.h"
+#include "network/AudioMetersNotification.h"
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -135,6 +145,91 @@ TEST_F(SorvaneServiceTest, MonitoringNotificationsBecomeTheirMessages)
         ASSERT_EQ(emitted.size(), 1u) << row.name;
         EXPECT_EQ(emitted[0], row.json) << row.name;
     }
+}
+
+TEST_F(SorvaneServiceTest, ApplicationNotificationsBecomeTheirMessages)
+{
+    using Sorvane::Communication::Network::Machine;
+    Poco::Net::NameValueCollection txt;
+    txt.set("srpid", "77");
+    txt.set("custom_name", "Studio \"A\"");
+    txt.set("version", "4.3.1");
+    Machine unit(5243171, "Vantorix 1234", "vtx.local", 2, txt);
+    unit.setAddress(Poco::Net::IPAddress("10.0.0.5"));
+    Machine bare(0, "HLX 5", "hlx.local", 1, {});
+    const std::string model = unit.modelName();
+    std::string description;
+    Sorvane::Service::JsonWriter::appendString(description, unit.description());
+    const std::string units = R"([{"classId":5,"className":")" + model + R"(","connectMode":2,"description":)" +
+                              description + R"(,"host":"vtx.local","hwID":5243171,"image":")" + model +
+                              R"(","ip":"10.0.0.5","name":"Studio \"A\"","serial":291,"srpid":77,)"
+                              R"("systemRelease":"","systemType":"","version":"4.3.1"},)";
+
+    const struct {
+        const char* name;
+        std::function<Poco::Notification*()> make;
+        std::string json;
+    } cases[] = {
+        {"no units", [] { return new DNSSDMachineListChangeNotification({}); }, "[]"},
+        {"dns-sd error", [] { return new DNSSDErrorChangeNotification(-65537); },
+         R"({"code":-65537,"key":"dnssdError"})"},
+        {"control surface", [] { return new EuConStatusChangeNotification(101, nullptr); },
+         R"({"key":"euCon","value":101,"version":""})"},
+        {"remote socket", [] { return new USBRemoteConnexionChangeNotification(102); },
+         R"({"key":"remote_socket","value":102})"},
+        {"remote midi", [] { return new USBRemoteMIDIStatusChangeNotification(0); },
+         R"({"key":"remote_midi","value":0})"},
+        {"backup", [] { return new BackupManagerStatusChangeNotification(4, 0.5f, "x"); },
+         R"({"key":"backup","message":"x","progress":0.5,"state":4})"},
+        {"initialization without a socket side",
+         [&] { return new MonitoringInitializationChangeNotification(1, &client); },
+         R"({"advancedMonitoringEnabled":false,"classId":0,"ip":"","key":"initialization","socketUUID":"",)"
+         R"("srpid":1234,"status":1,"systemRelease":"","systemType":"","version":""})"},
+    };
+    for (const auto& row : cases) {
+        const std::vector<std::string> emitted = post(row.make());
+        ASSERT_EQ(emitted.size(), 1u) << row.name;
+        EXPECT_EQ(emitted[0], row.json) << row.name;
+    }
+
+    const std::vector<std::string> list = post(new DNSSDMachineListChangeNotification({unit, bare}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].substr(0, units.size()), units);
+    EXPECT_NE(list[0].find(R"("host":"hlx.local","hwID":0,"image":"HLX","ip":"","name":"HLX 5","serial":0,"srpid":0)"),
+              std::string::npos)
+        << list[0];
+}
+
+TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRawRecords)
+{
+    struct Received {
+        std::vector<ChannelMeter> records;
+        int calls = 0;
+    } received;
+    service.setAudioMetersCallback(&received, [](void* context, const ChannelMeter* meters, std::uint64_t count) {
+        auto* into = static_cast<Received*>(context);
+        ++into->calls;
+        into->records.assign(meters, meters + count);
+    });
+    AudioMetersNotification::Channel channel;
+    channel.channelId = 3;
+    channel.peak = 0;
+    channel.peakHold = -27;
+    channel.rms = -77.5f;
+    channel.label = 0x04030201;
+    EXPECT_TRUE(post(new AudioMetersNotification({channel}, {1, 2, 3})).empty()) << "no JSON for meters";
+    ASSERT_EQ(received.records.size(), 1u);
+    const ChannelMeter& record = received.records[0];
+    EXPECT_EQ(record.channel_id, 3);
+    EXPECT_EQ(record.peak_db, 0.0f);
+    EXPECT_EQ(record.peak_max_db, -27.0f);
+    EXPECT_EQ(record.rms_db, -77.5f);
+    const std::uint8_t label[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(record.ch_label, label, 4), 0);
+
+    post(new AudioMetersNotification({}, {0, 0, 0}));
+    EXPECT_EQ(received.calls, 2);
+    EXPECT_TRUE(received.records.empty());
 }
 
 TEST_F(SorvaneServiceTest, FloatsThatJsonCannotCarryAreReplaced)
