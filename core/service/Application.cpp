@@ -13,6 +13,7 @@
 #include "backup/BackupManager.h"
 #include "network/AbstractAdvancedMonitoringClient.h"
 #include "network/DatagramSocketAudioMetersClient.h"
+#include "network/FileSystem.h"
 #include "network/NotificationPosting.h"
 #include "ogf/ogf_symbol.h"
 
@@ -24,17 +25,6 @@
 namespace Sorvane {
 
 using Notification::postNotification;
-
-namespace {
-
-std::string withSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-} // namespace
 
 Application& Application::instance()
 {
@@ -234,11 +224,7 @@ std::shared_ptr<Application::AdvancedMonitoringClient> Application::advancedMoni
 
 std::string Application::downloadsFolder()
 {
-    const char* downloads = std::getenv("XDG_DOWNLOAD_DIR");
-    if (downloads && *downloads == '/')
-        return withSlash(downloads);
-    const char* home = std::getenv("HOME");
-    return withSlash(home && *home ? home : "/tmp") + "Downloads/";
+    return Communication::Network::FileSystem::instance().folderPath(Communication::Network::FolderKind::Downloads);
 }
 
 void Application::connectUSBRemote(const std::string& host)

@@ -78,7 +78,7 @@ public:
     Service::SorvaneService& service() noexcept { return _service; }
     Communication::Update::UpdatesManager& updates() noexcept { return _updates; }
 
-    // "$XDG_DOWNLOAD_DIR/" or "$HOME/Downloads/": where backups go.
+    // The user's downloads folder (user-dirs.dirs, else ~/Downloads/): where backups go. Empty without a home.
     static std::string downloadsFolder();
 
 private:
