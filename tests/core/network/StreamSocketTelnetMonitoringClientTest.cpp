@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -405,4 +406,136 @@ TEST(TelnetSession, DisconnectFromTheCloseReportOnTheReactorThread)
     c.client.socketEvent -= Poco::delegate(&onClose, &OnClose::onStatus);
     EXPECT_EQ(StatusRecorder::text(c.statuses.withoutTimeouts()), "0,2,100,200");
     EXPECT_TRUE(c.statuses.firedOnPocoThread(200));
+}
+
+TEST(TelnetSession, EveryStateLineRowThroughTheUnit)
+{
+    struct RowCase {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* notifications;
+        std::function<bool(Connection&)> holds;
+    };
+    const std::vector<std::string> fiveOne = {"SPEAKERS_CLEAR", "SPEAKER 0: 'L'", "SPEAKER 1: 'R'", "SPEAKER 2: 'C'",
+                                              "SPEAKER 3: 'LFE'", "SPEAKER 4: 'LS'", "SPEAKER 5: 'RS'", "OK"};
+    // Each row builds on the state the rows above it left.
+    const RowCase rows[] = {
+        {"mute", {"MUTE 1"}, "mute 1", [](auto& c) { return c.client.isMuted(); }},
+        {"dim", {"DIM 1"}, "dim 1 | volume -20 '-40.0 dB'", [](auto& c) { return c.client.isDimmed(); }},
+        {"meters in", {"METERS_IN -10.0 -12.0"}, "", [](auto&) { return true; }},
+        {"meters out", {"METERS_OUT -3.0"}, "", [](auto&) { return true; }},
+        {"bypass", {"BYPASS 1"}, "bypass 1", [](auto& c) { return c.client.isBypassed(); }},
+        {"volume offset", {"VOLUME_OFFSET 3"}, "volume -20 '-37.0 dBC'",
+         [](auto& c) { return c.client.volume() == -20.0f; }},
+        {"volume", {"VOLUME -10.0"}, "volume -10 '-27.0 dBC'", [](auto& c) { return c.client.volume() == -10.0f; }},
+        {"preset output volume", {"PRESET_OUTPUT_VOLUME -2"}, "volume -10 '-29.0 dBC'",
+         [](auto& c) { return c.client.displayVolume() == -29.0f; }},
+        {"preset list", {"LABELS_CLEAR", "LABEL 1: Movie", "LABEL 2: Music Mix", "OK"},
+         "presets {1:Movie,2:Music Mix} | currentPreset 0 'Builtin'",
+         [](auto& c) { return c.client.presets().size() == 2; }},
+        {"profile list", {"PROFILES_CLEAR", "PROFILE 3: Cinema", "OK"}, "profiles {3:Cinema}",
+         [](auto& c) { return c.client.profiles().size() == 1; }},
+        {"source list", {"SOURCES_CHANGED", "OPTSOURCE 1 Analog", "OK"}, "",
+         [](auto& c) { return c.client.sources() == std::map<int, std::string>{{1, "Analog"}}; }},
+        {"speaker list", fiveOne, "", [](auto& c) { return c.client.speakerFunction().available == 0x3Fu; }},
+        {"downmix list", {"DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo", "DOWNMIX 5: Mono", "OK"},
+         "downmixes [3:Stereo3,5:Mono5] current -1", [](auto& c) { return c.client.hasDownmixes(); }},
+        {"current downmix", {"DOWNMIX 5"}, "downmixCurrent [3:Stereo3,5:Mono5] current 1",
+         [](auto& c) { return c.client.downmixes().current == 1; }},
+        {"drc", {"DRC 1"}, "drc 1", [](auto& c) { return c.client.isDRCEnabled(); }},
+        {"speaker function", {"SPEAKER_FUNCTION 7 1"}, "speakerFunction mode 0 channels 0x7 available 0x3f",
+         [](auto& c) { return c.client.isFrontSolo() && !c.client.isSubSolo(); }},
+        {"profile number", {"PROFILE 3"}, "currentProfile 3 'Cinema'",
+         [](auto& c) { std::string n; return c.client.currentProfile(n) == 3 && n == "Cinema"; }},
+        {"current profile", {"CURRENT_PROFILE 3"}, "currentProfile 3 'Cinema'", [](auto&) { return true; }},
+        {"meta preset loaded", {"META_PRESET_LOADED 3"}, "currentProfile 3 'Cinema'", [](auto&) { return true; }},
+        {"current preset", {"CURRENT_PRESET 2"}, "currentPreset 2 'Music Mix'",
+         [](auto& c) { std::string n; return c.client.currentPreset(n) == 2 && n == "Music Mix"; }},
+        {"source", {"SOURCE 1"}, "", [](auto& c) { return c.client.source() == 1; }},
+        {"sampling rate", {"SRATE 96000"}, "audioStatus rate 96000 sync 0 master 0",
+         [](auto& c) { return c.client.samplingRate() == 96000; }},
+        {"sync status", {"AUDIOSYNC_STATUS 1"}, "audioStatus rate 96000 sync 1 master 0",
+         [](auto& c) { return c.client.syncStatus(); }},
+        {"stop running", {"STOP_RUNNING"}, "", [](auto& c) { return c.client.isComputing(); }},
+        {"start running", {"START_RUNNING"}, "", [](auto& c) { return !c.client.isComputing(); }},
+        {"sync master", {"AUDIOSYNC Master"}, "audioStatus rate 96000 sync 1 master 1",
+         [](auto& c) { return c.client.syncMaster(); }},
+        {"bass management", {"BASS_MANAGEMENT 1 FREQ 80"}, "",
+         [](auto& c) { return c.client.isBassManagementEnabled(); }},
+        {"remapping mode", {"REMAPPING_MODE autoroute"}, "", [](auto& c) { return c.client.remappingMode() == 2; }},
+        {"optimization", {"OPTIMIZATION 1, CORRECTION 1, LEVEL_ALIGNMENT 0, TIME_ALIGNMENT 0"}, "",
+         [](auto& c) { return c.client.optimizationBits() == 3; }},
+        {"idents", {"IDENTS kx4,kx4_hifi"}, "",
+         [](auto& c) { return c.client.classId() == 4 && c.events.seen() == std::vector<int>{0, 1}; }},
+        {"net status eth",
+         {R"(NETSTATUS ETH LINK "Connected" DHCP "0" IP "192.168.1.20" NETMASK "255.255.255.0" GATEWAY "g" DNS "d")"},
+         "",
+         [](auto& c) {
+             return c.client.linkUp() && c.client.dhcpDiffers() && c.client.ipAddress() == "192.168.1.20" &&
+                    c.client.netmask() == "255.255.255.0";
+         }},
+        {"service status", {R"(NETSTATUS SERVICE_STATUS "Connected to Sorvane Audio Server")"}, "",
+         [](auto& c) { return c.client.serviceLinkUp(); }},
+        {"ok without a list", {"OK"}, "", [](auto&) { return true; }},
+    };
+    Connection c("127.0.0.18");
+    c.peer.setStateDump({"VOLUME -20.0"});
+    ASSERT_TRUE(c.connectAndRun());
+    ASSERT_TRUE(waitUntil([&] { return c.client.volume() == -20.0f; }));
+    c.notifications.take();
+    int mark = 1000;
+    for (const RowCase& row : rows) {
+        // An SRPID line closes every row: once it is applied, so is the row.
+        std::vector<std::string> lines = row.lines;
+        lines.push_back("SRPID " + std::to_string(++mark));
+        c.peer.sendLines(lines);
+        ASSERT_TRUE(waitUntil([&] { return c.client.srpid() == mark; })) << row.name;
+        EXPECT_EQ(NotificationRecorder::join(c.notifications.take()), row.notifications) << row.name;
+        EXPECT_TRUE(row.holds(c)) << row.name;
+    }
+}
+
+TEST(TelnetSession, EverySetterLineReachesTheUnit)
+{
+    struct SetterCase {
+        std::function<bool(Client&)> call;
+        const char* line;
+    };
+    const SetterCase setters[] = {
+        {[](auto& c) { return c.setBypass(true); }, "bypass 1"},
+        {[](auto& c) { return c.setBypass(false); }, "bypass 0"},
+        {[](auto& c) { return c.setMute(true); }, "mute 1"},
+        {[](auto& c) { return c.setMute(false); }, "mute 0"},
+        {[](auto& c) { return c.setDim(true); }, "dim 1"},
+        {[](auto& c) { return c.setDim(false); }, "dim 0"},
+        {[](auto& c) { return c.setVolume(-20.0f); }, "volume -20.0"},
+        {[](auto& c) { return c.setVolume(-12.34f); }, "volume -12.3"},
+        {[](auto& c) { return c.loadPreset(3); }, "loadp 3"},
+        {[](auto& c) { return c.setProfile(2); }, "profile 2"},
+        {[](auto& c) { return c.setBassManagement(1); }, "use_bass_mnagmt 1"},
+        {[](auto& c) { return c.setDRC(0); }, "drc 0"},
+        {[](auto& c) { return c.setDownmix("Mono"); }, "downmix 5"},
+        {[](auto& c) { return c.setDownmix("Surround"); }, "downmix -1"},
+        {[](auto& c) { return c.setFrontSolo(true); }, "speaker_function 15 1"},
+        {[](auto& c) { return c.setSubSolo(false); }, "speaker_function 0 1"},
+        {[](auto& c) { return c.setSurroundSolo(true); }, "speaker_function 56 1"},
+        {[](auto& c) { return c.setHeightSolo(true); }, "speaker_function 8 1"},
+        {[](auto& c) { return c.setSpeakerFunctionChannels(0x3F); }, "speaker_function 0 1"},
+        {[](auto& c) { return c.setSpeakerFunctionChannels(0x07); }, "speaker_function 7 1"},
+        {[](auto& c) { return c.setSpeakerFunctionMode(1); }, "speaker_function 8 0"},
+        {[](auto& c) { return c.setSpeakerFunctionMode(0); }, "speaker_function 8 1"},
+    };
+    Connection c("127.0.0.19");
+    // The unit keeps quiet on setters, so every line below is built from this dump alone.
+    c.peer.setAnswerSetters(false);
+    c.peer.setStateDump({"SPEAKERS_CLEAR", "SPEAKER 0: 'L'", "SPEAKER 1: 'R'", "SPEAKER 2: 'C'", "SPEAKER 3: 'LFE'",
+                         "SPEAKER 4: 'LS'", "SPEAKER 5: 'RS'", "OK", "DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo",
+                         "DOWNMIX 5: Mono", "OK", "SPEAKER_FUNCTION 8 1"});
+    ASSERT_TRUE(c.connectAndRun());
+    ASSERT_TRUE(c.peer.waitForCommand("get_current_state"));
+    ASSERT_TRUE(waitUntil([&] { return c.client.speakerFunction().channels == 0x8u; }));
+    for (const SetterCase& setter : setters) {
+        EXPECT_TRUE(setter.call(c.client)) << setter.line;
+        EXPECT_EQ(c.peer.popCommandWait().value_or("(nothing)"), setter.line);
+    }
 }
