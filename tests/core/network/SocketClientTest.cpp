@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -250,4 +253,16 @@ TEST(SocketClient, ManyConnectDisconnectCyclesLeaveNoThreadBehind)
         client.reset();
     }
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; })) << threadCount() << " threads, " << before << " before";
+}
+
+TEST(SocketClient, AWriteToAGonePeerIsAnErrorNotTheProcessEnd)
+{
+    LineStreamClient client; // the first client makes the process ignore broken pipes
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ::close(pair[1]);
+    errno = 0;
+    EXPECT_EQ(::write(pair[0], "bye\n", 4), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(pair[0]);
 }
