@@ -7,6 +7,7 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 #include <avahi-common/thread-watch.h>
+#include <avahi-common/timeval.h>
 
 #include <stdexcept>
 
@@ -17,6 +18,11 @@ namespace {
 void clientCallback(AvahiClient* client, AvahiClientState state, void* self)
 {
     static_cast<AvahiServiceBackend*>(self)->onClientState(client, state);
+}
+
+void firstStateCallback(AvahiTimeout*, void* self)
+{
+    static_cast<AvahiServiceBackend*>(self)->onFirstState();
 }
 
 void browseCallback(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
@@ -79,6 +85,15 @@ void AvahiServiceBackend::start(const std::string& type, DNSServiceBackendListen
         poll_ = nullptr;
         throw std::runtime_error(std::string("Avahi client failed: ") + avahi_strerror(error));
     }
+    // The client's first state was reported from inside avahi_client_new, on this thread: it is taken up again
+    // on the poll's thread, where every listener call belongs.
+    const AvahiPoll* api = avahi_threaded_poll_get(poll_);
+    timeval now{};
+    firstState_ = api->timeout_new(api, avahi_elapse_time(&now, 0, 0), firstStateCallback, this);
+    if (!firstState_) {
+        stop();
+        throw std::runtime_error("Avahi poll time-out could not be created");
+    }
     if (avahi_threaded_poll_start(poll_) < 0) {
         stop();
         throw std::runtime_error("Avahi poll thread could not be started");
@@ -90,6 +105,11 @@ void AvahiServiceBackend::stop() noexcept
     if (!poll_)
         return;
     avahi_threaded_poll_stop(poll_);
+    if (firstState_) {
+        const AvahiPoll* api = avahi_threaded_poll_get(poll_);
+        api->timeout_free(firstState_);
+        firstState_ = nullptr;
+    }
     for (auto& [name, resolver] : resolvers_)
         avahi_service_resolver_free(resolver);
     resolvers_.clear();
@@ -144,12 +164,17 @@ void AvahiServiceBackend::resolveHost(const std::string& host)
     hostResolvers_.insert(resolver);
 }
 
+void AvahiServiceBackend::onFirstState() noexcept
+{
+    onClientState(client_, avahi_client_get_state(client_));
+}
+
 void AvahiServiceBackend::onClientState(AvahiClient* client, int state) noexcept
 {
+    if (!client_)
+        return; // from inside avahi_client_new, on the owner's thread; onFirstState takes it up
     switch (state) {
     case AVAHI_CLIENT_S_RUNNING:
-        if (!client_)
-            client_ = client; // the first report arrives from inside avahi_client_new
         createBrowser();
         break;
     case AVAHI_CLIENT_S_COLLISION:

@@ -11,6 +11,7 @@ struct AvahiThreadedPoll;
 struct AvahiClient;
 struct AvahiServiceBrowser;
 struct AvahiServiceResolver;
+struct AvahiTimeout;
 
 namespace Sorvane::Communication::Network {
 
@@ -30,6 +31,7 @@ public:
     void resolveHost(const std::string& host) override;
 
     // Callbacks of the C library; public only so that the file's trampolines can reach them.
+    void onFirstState() noexcept;
     void onClientState(AvahiClient* client, int state) noexcept;
     void onBrowse(int interface, int protocol, int event, const char* name, const char* domain) noexcept;
     void onResolve(AvahiServiceResolver* resolver, int event, const char* name, const char* host,
@@ -47,6 +49,7 @@ private:
     DNSServiceBackendListener* listener_ = nullptr;
     AvahiThreadedPoll* poll_ = nullptr;
     AvahiClient* client_ = nullptr;
+    AvahiTimeout* firstState_ = nullptr;
     AvahiServiceBrowser* browser_ = nullptr;
     std::map<std::string, std::set<Instance>> instances_;
     std::map<std::string, AvahiServiceResolver*> resolvers_;

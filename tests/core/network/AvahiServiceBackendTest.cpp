@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Sorvane::Communication::Network;
@@ -50,6 +52,13 @@ public:
         record("error " + std::to_string(code) + " " + message);
     }
 
+    // Whether any report ran on the given thread.
+    bool reportedOn(std::thread::id thread)
+    {
+        std::lock_guard lock(mutex_);
+        return std::find(threads_.begin(), threads_.end(), thread) != threads_.end();
+    }
+
     // Waits until a line equal to want has been recorded.
     ::testing::AssertionResult waitFor(const std::string& want)
     {
@@ -74,6 +83,7 @@ private:
     {
         std::lock_guard lock(mutex_);
         lines_.push_back(std::move(line));
+        threads_.push_back(std::this_thread::get_id());
         changed_.notify_all();
     }
 
@@ -81,6 +91,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> lines_;
+    std::vector<std::thread::id> threads_;
 };
 
 class AvahiServiceBackendTest : public ::testing::Test {
@@ -132,6 +143,18 @@ TEST_F(AvahiServiceBackendTest, StopEndsReportsAndRestartBrowsesAgain)
     backend.stop();
     backend.start(kType, restarted);
     EXPECT_TRUE(restarted.waitFor("found HLX 5"));
+}
+
+TEST_F(AvahiServiceBackendTest, MissingDaemonIsReportedOnTheBackendThread)
+{
+    // The namespace's daemon is the only one; without it the bus is there but nobody answers for mDNS.
+    ASSERT_EQ(std::system("avahi-daemon --kill || exit 1; for i in $(seq 100); do avahi-daemon --check || exit 0; "
+                          "sleep 0.05; done; exit 1"),
+              0);
+    // Waited for, not a failure to start; the first state comes from inside the library's set-up.
+    EXPECT_NO_THROW(backend.start(kType, listener));
+    EXPECT_TRUE(listener.waitFor("error -26 Daemon not running"));
+    EXPECT_FALSE(listener.reportedOn(std::this_thread::get_id()));
 }
 
 TEST_F(AvahiServiceBackendTest, MissingBusFailsToStart)
