@@ -6,10 +6,14 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace Sorvane::Communication::Telnet;
@@ -222,18 +226,67 @@ TEST(TelnetMonitoringClient, ModeWithoutSoloTakesEffectAtOnce)
     EXPECT_EQ(client.sent.back(), "speaker_function 7 0");
 }
 
+namespace {
+
+// Switches LC_NUMERIC to a locale with a decimal comma; a machine without one gets it built from the locale
+// sources into a folder of the test's own.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        _saved = previous ? previous : "C";
+        if (use())
+            return;
+        char folder[] = "/tmp/sorvane-locale-XXXXXX";
+        if (!::mkdtemp(folder))
+            return;
+        _folder = folder;
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + _folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            ::setenv("LOCPATH", _folder.c_str(), 1);
+            use();
+        }
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, _saved.c_str());
+        if (!_folder.empty()) {
+            ::unsetenv("LOCPATH");
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
+        }
+    }
+    bool active() const { return _active; }
+
+private:
+    bool use()
+    {
+        _active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
+        return _active;
+    }
+
+    std::string _saved;
+    std::string _folder;
+    bool _active = false;
+};
+
+} // namespace
+
 TEST(TelnetMonitoringClient, NumbersAreWrittenWithAPointInAnyLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma, and none could be built";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", -12.5);
+    ASSERT_STREQ(probe, "-12,5") << "the locale is in force";
     ScriptedClient client;
     client.setVolume(-12.5f);
     client.feed({"VOLUME -20.5"});
     std::string text;
     client.volumeText(text);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(client.sent.back(), "volume -12.5");
     EXPECT_EQ(text, "-20.5 dB");
 }
