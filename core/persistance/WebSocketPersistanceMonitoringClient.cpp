@@ -321,8 +321,8 @@ void WebSocketPersistanceMonitoringClient::extractRecords()
             break;
         if (cut.status == PersistanceCut::Broken) {
             // Nothing after a bad length can be framed again: the connection is of no further use.
+            // The base logs the error and reports it with the failure status.
             const std::string error = cut.error ? cut.error : "Broken record stream";
-            logLine(LogError, "[network/persistance] %s", error.c_str());
             _received.clear();
             _receivedOffset = 0;
             failFromReactor(error);

@@ -1,0 +1,300 @@
+/* Drives the shared core through its C header against a fake unit's WebSocket side (connection mode 2): the
+ * connect sequence on the wire, publications to their messages, each command's record, disconnect, and a unit
+ * that misbehaves. Runs in a private network namespace (the unit listens on port 80). */
+#define _GNU_SOURCE
+#include "service/sorvane_core.h"
+
+#include "PersistancePeer.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define MAX_MESSAGES 100000
+#define SRPID "5242881"
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+static char* messages[MAX_MESSAGES];
+static int message_count;
+static int cursor;
+static int failures;
+
+static const char* const tree =
+    "{\"config\":{\"setup\":{\"is_monitoring_based_machine\":true},\"product_id\":" SRPID ",\"release\":\"4.1.0\","
+    "\"idents\":[\"kx4\"]},"
+    "\"io\":{\"audio_status\":{\"master\":true},\"midi_remote\":{\"avid_select_main_monitor\":0}},"
+    "\"vantorix\":{\"volume\":{\"volume\":-30,\"mute\":false,\"dim\":false,\"bypass\":false},"
+    "\"preset\":{\"available\":[{\"id\":1,\"fullname\":\"One\"}],\"current\":{\"id\":1}}},"
+    "\"monitoring\":{\"remote\":{\"b_eucon_status\":false},\"control\":{\"main_destination\":0,"
+    "\"b_talkback_active\":false},\"entities\":{\"source\":[],\"destination\":[],\"routes\":[]},"
+    "\"speaker_functions\":{\"format\":3},\"drc\":{\"enable\":false},\"downmix\":{\"available\":[]},"
+    "\"preset\":{\"available\":[],\"current\":{\"id\":0}}}}";
+
+static const char* const subscriptions =
+    "/io/audio_status /vantorix/volume /vantorix/preset/available /vantorix/preset/current /monitoring/remote "
+    "/monitoring/control /monitoring/entities/source /monitoring/entities/destination /monitoring/entities/routes "
+    "/monitoring/speaker_functions /monitoring/drc /monitoring/downmix /monitoring/preset/available "
+    "/monitoring/preset/current /io/midi_remote";
+
+static void on_message(void* context, const char* json)
+{
+    (void)context;
+    pthread_mutex_lock(&lock);
+    if (message_count < MAX_MESSAGES)
+        messages[message_count++] = strdup(json);
+    pthread_cond_broadcast(&changed);
+    pthread_mutex_unlock(&lock);
+}
+
+static void on_log(int level, const char* text)
+{
+    if (level & 3)
+        fprintf(stderr, "log %d: %s\n", level, text);
+}
+
+static void fail(const char* what, const char* detail)
+{
+    fprintf(stderr, "FAILED: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+    ++failures;
+}
+
+static void expect(int condition, const char* what)
+{
+    if (!condition)
+        fail(what, NULL);
+}
+
+static void pause_ms(int ms)
+{
+    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&t, NULL);
+}
+
+/* Waits for the next message after the cursor that contains needle (the exact text when exact). */
+static int wait_message(const char* needle, int exact, char* out, size_t size)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += 5;
+    int found = 0;
+    pthread_mutex_lock(&lock);
+    for (;;) {
+        for (; cursor < message_count; ++cursor) {
+            const char* m = messages[cursor];
+            if (exact ? strcmp(m, needle) == 0 : strstr(m, needle) != NULL) {
+                if (out)
+                    snprintf(out, size, "%s", m);
+                ++cursor;
+                found = 1;
+                break;
+            }
+        }
+        if (found || pthread_cond_timedwait(&changed, &lock, &deadline) == ETIMEDOUT)
+            break;
+    }
+    pthread_mutex_unlock(&lock);
+    if (!found) {
+        fail("missing message", needle);
+        pthread_mutex_lock(&lock);
+        for (int i = message_count > 12 ? message_count - 12 : 0; i < message_count; ++i)
+            fprintf(stderr, "  seen: %s\n", messages[i]);
+        pthread_mutex_unlock(&lock);
+    }
+    return found;
+}
+
+static void skip_to_end(void)
+{
+    pthread_mutex_lock(&lock);
+    cursor = message_count;
+    pthread_mutex_unlock(&lock);
+}
+
+static void expect_socket(const char* ip, const char* uuid, int status)
+{
+    char text[256];
+    snprintf(text, sizeof text,
+             "{\"connectMode\":2,\"error\":\"\",\"ip\":\"%s\",\"key\":\"socket\",\"socketUUID\":\"%s\",\"status\":%d}", ip,
+             uuid, status);
+    wait_message(text, 1, NULL, 0);
+}
+
+/* A failure status carries the error text, whatever it is. */
+static void expect_socket_failure(const char* uuid, int status)
+{
+    char text[128];
+    snprintf(text, sizeof text, "\"socketUUID\":\"%s\",\"status\":%d}", uuid, status);
+    wait_message(text, 0, NULL, 0);
+}
+
+/* The next record the unit received must be exactly this one. */
+static void expect_record(PersistancePeer* peer, int type, const char* path, const char* payload)
+{
+    int got_type = -1;
+    char got_path[256] = "", got_payload[512] = "";
+    if (!persistance_peer_next_record(peer, 3000, &got_type, got_path, sizeof got_path, got_payload,
+                                      sizeof got_payload) ||
+        got_type != type || strcmp(got_path, path) != 0 || strcmp(got_payload, payload) != 0) {
+        char detail[1024];
+        snprintf(detail, sizeof detail, "expected %d %s %s, got %d %s %s", type, path, payload, got_type, got_path,
+                 got_payload);
+        fail("record on the wire", detail);
+    }
+}
+
+/* Skips records up to and including the first of this type and path. */
+static int skip_records_to(PersistancePeer* peer, int type, const char* path, char* payload, size_t size)
+{
+    int got_type;
+    char got_path[256];
+    while (persistance_peer_next_record(peer, 3000, &got_type, got_path, sizeof got_path, payload, size))
+        if (got_type == type && strcmp(got_path, path) == 0)
+            return 1;
+    return 0;
+}
+
+struct publication {
+    const char* path;
+    const char* json;
+    const char* message;
+};
+
+struct command {
+    int (*call)(void);
+    const char* path;
+    const char* payload;
+};
+
+static int mute_off(void) { return core_set_mute(0); }
+static int dim_on(void) { return core_set_dim(1); }
+static int bypass_on(void) { return core_set_bypass(1); }
+static int volume_down(void) { return core_set_volume(-20.0f); }
+static int preset_four(void) { return core_load_preset(4); }
+static int talkback_off(void) { return core_set_talkback(0); }
+static int talkback2_on(void) { return core_set_talkback2(1); }
+static int destination_three(void) { return core_set_main_destination(3); }
+static int recall(void) { return core_recall_volume(); }
+
+int main(void)
+{
+    char folder[] = "/tmp/sorvane-persistance-XXXXXX";
+    if (!mkdtemp(folder))
+        return 2;
+    setenv("XDG_CACHE_HOME", folder, 1);
+    core_set_log_sink(on_log);
+    core_set_service_callback(NULL, on_message);
+
+    PersistancePeer* unit = persistance_peer_start("127.0.0.92", tree);
+    if (!unit) {
+        fprintf(stderr, "FAILED: no fake unit on 127.0.0.92:80\n");
+        return 1;
+    }
+    expect(core_ms_since_last_message() == 0, "no message time without a connection");
+
+    /* Connect: the configuration is read, every path of a monitoring unit is followed, EUCON is flagged. */
+    core_connect("127.0.0.92", 2, "P1");
+    expect_socket("127.0.0.92", "P1", 0);
+    char text[2048];
+    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text))
+        expect(strstr(text, "\"srpid\":" SRPID) != NULL, "initialization carries the unit's srpid");
+    expect_record(unit, 0, "/config", "");
+    char payload[512];
+    expect(skip_records_to(unit, 3, "/monitoring/remote", payload, sizeof payload) &&
+               strcmp(payload, "{\"b_eucon_status\":true}") == 0,
+           "EUCON flag set after the subscriptions");
+    persistance_peer_subscriptions(unit, text, sizeof text);
+    if (strcmp(text, subscriptions) != 0)
+        fail("subscriptions in id order", text);
+
+    /* Publications become their messages. */
+    static const struct publication publications[] = {
+        {"/vantorix/volume", "{\"mute\":true}", "{\"key\":\"isMuted\",\"srpid\":" SRPID ",\"value\":true}"},
+        {"/vantorix/volume", "{\"dim\":true}", "{\"key\":\"isDimed\",\"srpid\":" SRPID ",\"value\":true}"},
+        {"/vantorix/volume", "{\"bypass\":true}", "{\"key\":\"isBypassed\",\"srpid\":" SRPID ",\"value\":true}"},
+        {"/vantorix/volume", "{\"volume\":-12.5,\"display_volume\":-12.5}",
+         "{\"displayValue\":\"-12.5 dB\",\"key\":\"volume\",\"srpid\":" SRPID ",\"value\":-12.5}"},
+        {"/monitoring/control", "{\"b_talkback_active\":true}",
+         "{\"key\":\"isTalkback\",\"srpid\":" SRPID ",\"value\":true}"},
+    };
+    skip_to_end();
+    for (size_t i = 0; i < sizeof publications / sizeof *publications; ++i) {
+        persistance_peer_publish(unit, publications[i].path, publications[i].json);
+        wait_message(publications[i].message, 1, NULL, 0);
+    }
+    expect(core_ms_since_last_message() < 2000, "message time follows the publications");
+
+    /* Each command is one SET at its parent path. */
+    static const struct command commands[] = {
+        {mute_off, "/vantorix/volume", "{\"mute\":false}"},
+        {dim_on, NULL, NULL}, /* already dimmed: nothing is sent */
+        {bypass_on, NULL, NULL},
+        {volume_down, "/vantorix/volume", "{\"volume\":-20.0}"},
+        {preset_four, "/vantorix/preset/current", "{\"id\":4}"},
+        {talkback_off, "/monitoring/control", "{\"b_talkback_active\":false}"},
+        {talkback2_on, "/monitoring/control", "{\"b_talkback2_active\":true}"},
+        {destination_three, "/monitoring/control", "{\"main_destination\":3}"},
+        {recall, "/vantorix/volume", "{\"volume_recall\":true}"},
+    };
+    for (size_t i = 0; i < sizeof commands / sizeof *commands; ++i) {
+        const int sent = commands[i].call();
+        if (commands[i].path) {
+            expect(sent, commands[i].payload);
+            expect_record(unit, 3, commands[i].path, commands[i].payload);
+        } else {
+            expect(!sent, "a value the unit holds already is not sent");
+        }
+    }
+
+    /* A record that is not JSON is dropped; the next one still arrives. */
+    skip_to_end();
+    static const char bad[] = "\x00\x00\x00\x1a\x04\x00\x00\x00\x10/vantorix/volume{bad}";
+    persistance_peer_send_raw(unit, bad, sizeof bad - 1);
+    persistance_peer_publish(unit, "/vantorix/volume", "{\"mute\":true}");
+    wait_message("{\"key\":\"isMuted\",\"srpid\":" SRPID ",\"value\":true}", 1, NULL, 0);
+
+    /* Disconnect: every subscription is ended and the EUCON flag cleared before the socket goes. */
+    skip_to_end();
+    core_disconnect();
+    expect_socket("127.0.0.92", "P1", 100);
+    expect_socket("127.0.0.92", "P1", 200);
+    expect(skip_records_to(unit, 3, "/monitoring/remote", payload, sizeof payload) &&
+               strcmp(payload, "{\"b_eucon_status\":false}") == 0,
+           "EUCON flag cleared on disconnect");
+    expect(persistance_peer_wait_disconnection(unit), "unit left");
+    persistance_peer_subscriptions(unit, text, sizeof text);
+    expect(text[0] == '\0', "no subscription left");
+    expect(!core_set_mute(1), "no client after disconnect");
+
+    /* A broken length ends the connection with a failure, and nothing hangs. */
+    core_connect("127.0.0.92", 2, "P2");
+    expect_socket("127.0.0.92", "P2", 0);
+    wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+    pause_ms(100);
+    skip_to_end();
+    persistance_peer_send_raw(unit, "\x80\x00\x00\x01\x04", 5);
+    expect_socket_failure("P2", 102);
+    expect_socket_failure("P2", 200);
+
+    /* The unit drops the connection: 2, then 200. */
+    core_connect("127.0.0.92", 2, "P3");
+    expect_socket("127.0.0.92", "P3", 0);
+    wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+    pause_ms(100);
+    skip_to_end();
+    persistance_peer_close(unit);
+    expect_socket("127.0.0.92", "P3", 2);
+    expect_socket("127.0.0.92", "P3", 200);
+
+    core_shutdown();
+    persistance_peer_stop(unit);
+    if (failures) {
+        fprintf(stderr, "%d failure(s)\n", failures);
+        return 1;
+    }
+    printf("all persistance bridge checks passed\n");
+    return 0;
+}
