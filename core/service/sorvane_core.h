@@ -5,8 +5,9 @@
  * Threads: any function may be called from any thread. Install the log sink and both callbacks first, before
  * discovery or a connection starts. The callbacks are entered on the core's threads (reactors, discovery, update
  * and backup workers), possibly several at once: copy the text or the meter array before returning, since both
- * are valid only during the call, and move the work to your own thread. After core_shutdown no callback is
- * entered again. */
+ * are valid only during the call, and move the work to your own thread; core_connect, core_disconnect,
+ * core_set_audio_meters and core_shutdown wait for the clients' threads, so never call them from inside a
+ * callback. After core_shutdown no service or meters callback is entered again. */
 #ifndef SORVANE_CORE_H
 #define SORVANE_CORE_H
 
@@ -25,6 +26,12 @@ typedef struct ChannelMeter {
     float rms_db;
     uint8_t ch_label[4];
 } ChannelMeter;
+
+#ifdef __cplusplus
+static_assert(sizeof(ChannelMeter) == 20, "ChannelMeter is a 20-byte record");
+#else
+_Static_assert(sizeof(ChannelMeter) == 20, "ChannelMeter is a 20-byte record");
+#endif
 
 typedef void (*core_log_sink_t)(int level, const char* text);
 typedef void (*core_service_callback_t)(void* context, const char* json);
