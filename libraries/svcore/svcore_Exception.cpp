@@ -11,12 +11,15 @@ std::string formatMessage(const char* file, int line, const char* fmt, ...)
 {
     char expansion[4096];
     char message[4096];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(expansion, sizeof expansion, fmt ? fmt : "", args);
-    va_end(args);
-    if (n < 0)
-        return {};
+    expansion[0] = '\0';
+    if (fmt) {
+        va_list args;
+        va_start(args, fmt);
+        const int n = std::vsnprintf(expansion, sizeof expansion, fmt, args);
+        va_end(args);
+        if (n < 0)
+            return {};
+    }
     if (std::snprintf(message, sizeof message, "%s @ %s:%d", expansion, file ? file : "", line) < 0)
         return {};
     return std::string(message);

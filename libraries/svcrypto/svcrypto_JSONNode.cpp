@@ -13,13 +13,18 @@ namespace {
 
 using rapidjson::SizeType;
 
-JSONValue::MemberIterator findMember(JSONValue& object, const char* name, std::size_t len) noexcept
+using Member = rapidjson::GenericMember<rapidjson::UTF8<>, JSONPool>;
+
+// The first member of that name, or null. Counted rather than compared with MemberEnd(), whose iterator
+// comparison is ambiguous under C++20's reversed operators.
+Member* findMember(JSONValue& object, const char* name, std::size_t len) noexcept
 {
-    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    auto m = object.MemberBegin();
+    for (SizeType i = 0, n = object.MemberCount(); i < n; ++i, ++m) {
         if (m->name.GetStringLength() == len && (len == 0 || std::memcmp(m->name.GetString(), name, len) == 0))
-            return m;
+            return &*m;
     }
-    return object.MemberEnd();
+    return nullptr;
 }
 
 // RapidJSON counts string lengths in 32 bits.
@@ -183,8 +188,8 @@ JSONValue& JSONNode::array() const
 JSONNode JSONNode::takeMember(const char* name, std::size_t len)
 {
     JSONValue& o = object();
-    auto m = findMember(o, name, name ? len : 0);
-    if (m == o.MemberEnd())
+    Member* m = findMember(o, name, name ? len : 0);
+    if (!m)
         return JSONNode(memory_, JSONValue());
     return JSONNode(memory_, std::move(m->value));
 }
@@ -192,8 +197,8 @@ JSONNode JSONNode::takeMember(const char* name, std::size_t len)
 svcore::Variant JSONNode::getValue(const char* name, std::size_t len) const
 {
     JSONValue& o = const_cast<JSONValue&>(object());
-    auto m = findMember(o, name, name ? len : 0);
-    if (m == o.MemberEnd())
+    const Member* m = findMember(o, name, name ? len : 0);
+    if (!m)
         return svcore::Variant();
     return toVariant(m->value);
 }
@@ -223,8 +228,8 @@ void JSONNode::setMember(const char* name, std::size_t len, JSONValue&& value)
     JSONValue& o = object();
     if (!name)
         len = 0;
-    auto m = findMember(o, name, len);
-    if (m != o.MemberEnd()) {
+    Member* m = findMember(o, name, len);
+    if (m) {
         m->value = value;
         return;
     }

@@ -25,6 +25,8 @@ constexpr std::size_t PlaintextLengthAt = 29;
 constexpr std::size_t TagAt = 34;
 constexpr std::size_t TagSize = 16;
 constexpr std::uint8_t Version = 1;
+// The CBC vector overlaps the nonce and the filler after it, never the recorded length.
+static_assert(VectorAt + CbcVectorSize <= PlaintextLengthAt);
 
 using Header = std::array<std::uint8_t, AESTransform::HeaderSize>;
 
