@@ -130,6 +130,10 @@ static void pause_ms(int ms)
     nanosleep(&t, NULL);
 }
 
+static bool talkback_on(void) { return core_set_talkback(1); }
+static bool talkback2_on(void) { return core_set_talkback2(1); }
+static bool main_destination_2(void) { return core_set_main_destination(2); }
+
 static void expect_command(TelnetPeer* peer, const char* expected)
 {
     char line[256] = "";
@@ -246,6 +250,7 @@ int main(void)
     expect(!core_set_talkback2(1), "second talkback is not offered over telnet");
     expect(!core_recall_volume(), "volume recall is not offered over telnet");
     expect(!core_set_main_destination(1), "main destination is not offered over telnet");
+    expect(!core_set_listening_format(5), "listening formats are not offered over telnet");
     expect(core_ms_since_last_message() == 0, "telnet keeps no message time");
     expect(core_set_mute(1), "mute sent after the advanced calls");
     expect_command(first, "mute 1");
@@ -351,6 +356,21 @@ int main(void)
     expect(ws_peer_wait_record(tree_unit, 3, "/vantorix/volume", text, sizeof text) &&
                strcmp(text, "{\"mute\":true}") == 0,
            "SET of the mute node");
+    const struct {
+        bool (*call)(void);
+        const char* path;
+        const char* payload;
+    } writes[] = {
+        {talkback_on, "/monitoring/control", "{\"b_talkback_active\":true}"},
+        {talkback2_on, "/monitoring/control", "{\"b_talkback2_active\":true}"},
+        {core_recall_volume, "/vantorix/volume", "{\"volume_recall\":true}"},
+        {main_destination_2, "/monitoring/control", "{\"main_destination\":2}"},
+    };
+    for (size_t i = 0; i < sizeof writes / sizeof writes[0]; ++i) {
+        expect(writes[i].call(), writes[i].payload);
+        if (!ws_peer_wait_record(tree_unit, 3, writes[i].path, text, sizeof text) || strcmp(text, writes[i].payload) != 0)
+            fail("advanced SET on the wire", writes[i].payload);
+    }
     core_disconnect();
     socket_message_in_mode(text, sizeof text, "127.0.0.56", "U5", 200, 2);
     wait_message(text, 1, NULL, 0);
