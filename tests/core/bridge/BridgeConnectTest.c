@@ -286,6 +286,14 @@ int main(void)
     pause_ms(300);
     expect(messages_so_far() == before, "disconnect without a client sends no message");
 
+    /* Nobody listens: 102 with the reason, then 200. */
+    core_connect("127.0.0.59", 1, "U9");
+    wait_message("{\"connectMode\":1,\"error\":\"Connection refused\",\"ip\":\"127.0.0.59\",\"key\":\"socket\","
+                 "\"socketUUID\":\"U9\",\"status\":102}",
+                 1, NULL, 0);
+    wait_message("\"socketUUID\":\"U9\",\"status\":200}", 0, NULL, 0);
+    expect(!core_set_mute(1), "no client after a failed connect");
+
     /* Meters: switched on over HTTP, records from the unit only, switched off over HTTP. */
     TelnetPeer* metered = telnet_peer_start("127.0.0.52", "IDENTS kx4\n");
     MetersPeer* http = meters_peer_start("127.0.0.52", 200);
