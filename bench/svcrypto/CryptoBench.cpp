@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,15 +188,23 @@ void signVerifyLibcrypto(benchmark::State& state)
     EVP_PKEY_free(key);
 }
 
-// Prints as usual and keeps the time of every run, so that each pair's ratio can be shown at the end.
+// Prints as usual and keeps the time of every run, so that each pair's ratio can be shown at the end. With
+// repetitions the ratio is that of the means.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !means_.count(run.run_name.str()))
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+                means_.insert(run.run_name.str());
+            }
+        }
     }
 
     void printRatios() const
@@ -213,6 +222,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> means_;
 };
 
 } // namespace
