@@ -1,5 +1,6 @@
 #include "update/UpdatesManager.h"
 
+#include "network/FileSystem.h"
 #include "network/NotificationPosting.h"
 #include "network/Version.h"
 #include "service/Logger.h"
@@ -10,7 +11,6 @@
 #include <Poco/JSON/Parser.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,11 +70,11 @@ UpdatesManager::UpdatesManager(std::string cacheFolder)
 
 std::string UpdatesManager::defaultCacheFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/')
-        return withSlash(cache) + "Sorvane/";
-    const char* home = std::getenv("HOME");
-    return withSlash(home && *home ? home : "/tmp") + ".cache/Sorvane/";
+    using Sorvane::Communication::Network::FileSystem;
+    using Sorvane::Communication::Network::FolderKind;
+    const std::string& caches = FileSystem::instance().folderPath(FolderKind::Caches);
+    // Without a home folder there is no caches folder: keep the files in the temporary folder, never at the root.
+    return withSlash(caches.empty() ? fs::temp_directory_path().string() : caches) + "Sorvane/";
 }
 
 void UpdatesManager::checkSecureUpdate(const std::string& host, int srpid, int)

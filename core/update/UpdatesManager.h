@@ -42,7 +42,7 @@ public:
     // The image named by the unit's cached check reply is in the cache folder.
     bool isSoftwareDownloaded(int srpid) const;
 
-    // "$XDG_CACHE_HOME/Sorvane/" (or "$HOME/.cache/Sorvane/"), ending with a slash.
+    // "Sorvane/" in the user's caches folder, ending with a slash.
     static std::string defaultCacheFolder();
     const std::string& cacheFolder() const noexcept { return _cacheFolder; }
 
