@@ -1,5 +1,7 @@
 #include "network/ChannelLabels.h"
 
+#include "ogf/ogf_symbol.h"
+
 namespace Sorvane::Communication::Network {
 
 namespace {
@@ -106,6 +108,12 @@ const char* channelKey(std::int32_t index) noexcept
 {
     const ChannelLabel* label = find(index);
     return label ? label->key : "";
+}
+
+std::uint32_t channelSymbol(std::int32_t index) noexcept
+{
+    const ChannelLabel* label = find(index);
+    return label ? ogf_str2sym(label->key) : 0;
 }
 
 } // namespace Sorvane::Communication::Network

@@ -32,5 +32,7 @@ const std::array<ChannelLabel, kChannelCount>& channelLabels() noexcept;
 std::int32_t channelGroup(std::int32_t index) noexcept;
 const char* channelAbbreviation(std::int32_t index) noexcept;
 const char* channelKey(std::int32_t index) noexcept;
+// The object-tree symbol of the row's key, the child of a "channels" node that belongs to the channel.
+std::uint32_t channelSymbol(std::int32_t index) noexcept;
 
 } // namespace Sorvane::Communication::Network

@@ -675,7 +675,7 @@ void PersistanceMonitoringClient::onPubMonitoringSpeakerFunctions(const Object& 
     std::uint64_t channels = 0;
     const Object table = member(node, "channels");
     for (int index = 0; index < int(Network::kChannelCount); ++index) {
-        const Object channel = member(table, Network::channelKey(index));
+        const Object channel = isHash(table) ? table->child(Network::channelSymbol(index)) : Object();
         if (!isHash(channel))
             continue;
         if (!readBool(member(channel, "enabled"), false) || !readBool(member(channel, "state"), false))

@@ -205,7 +205,7 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
         const bool state = mode == 0 || mode == 2 ? bit : mode == 1 ? !bit : true;
         Object entry(new OgfObject(OGF_TYPE_HASH));
         entry->set(symbol("state"), Poco::Any(state));
-        table->set(symbol(Network::channelKey(index)), *entry);
+        table->set(Network::channelSymbol(index), *entry);
     }
     hash->set(symbol("channels"), *table);
     return write("/monitoring/speaker_functions", hash);

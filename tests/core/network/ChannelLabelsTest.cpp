@@ -1,5 +1,7 @@
 #include "network/ChannelLabels.h"
 
+#include "ogf/ogf_symbol.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,6 +91,8 @@ TEST(ChannelLabels, EveryRowAndItsLookups)
         EXPECT_EQ(channelGroup(index), want.group);
         EXPECT_STREQ(channelAbbreviation(index), want.abbreviation);
         EXPECT_STREQ(channelKey(index), want.key);
+        EXPECT_EQ(channelSymbol(index), ogf_str2sym(want.key));
+        EXPECT_NE(channelSymbol(index), 0u);
     }
 }
 
@@ -110,6 +114,7 @@ TEST(ChannelLabels, IndexWithoutRowGivesZeroAndEmptyText)
         EXPECT_EQ(channelGroup(index), 0);
         EXPECT_STREQ(channelAbbreviation(index), "");
         EXPECT_STREQ(channelKey(index), "");
+        EXPECT_EQ(channelSymbol(index), 0u);
     }
 }
 

@@ -218,6 +218,8 @@ TEST_F(WebSocketPersistance, OlderMonitoringUnitsGetOnlyTheCommonSubscriptions)
 TEST_F(WebSocketPersistance, PublicationsReachTheParsersAndEqualWritesAreNotSent)
 {
     connect(false);
+    // The EUCON flag is the connect sequence's last write; count from after it.
+    ASSERT_TRUE(waitUntil([&] { return !recordsOfType(peer, PersistanceSet).empty(); }));
     MuteWatcher watcher;
     peer.publish("/vantorix/volume", R"j({"mute":true})j");
     EXPECT_TRUE(watcher.waitFor(true));
