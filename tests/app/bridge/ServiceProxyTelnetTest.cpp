@@ -71,8 +71,9 @@ protected:
     std::unique_ptr<SorvaneServiceProxy> proxy_;
 };
 
-// Off while the core reports a reactor time-out ("socket" status 1) thousands of times a second on a live telnet
-// connection: the main queue then never empties. Run it with --gtest_also_run_disabled_tests.
+// Off while the core, on a live telnet connection, reports a reactor time-out ("socket" status 1) thousands of
+// times a second, so that the main queue never empties, and sends no "initialization" message, without which the
+// unit's srpid stays unknown and its state messages match no unit. Run it with --gtest_also_run_disabled_tests.
 TEST_F(ServiceProxyTelnetTest, DISABLED_ConnectedUnitIsMirroredAndCommanded)
 {
     SorvaneTest::TelnetUnitPeer peer("127.0.0.150", 44100);
