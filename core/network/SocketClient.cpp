@@ -204,8 +204,16 @@ void SocketClient::addWritableHandler()
 void SocketClient::removeWritableHandler()
 {
     std::lock_guard<std::mutex> guard(_handlerMutex);
-    if (_registered)
-        _reactor.removeEventHandler(_handle, Observer<WritableNotification>(*this, &SocketClient::handleWritable));
+    if (!_registered)
+        return;
+    Observer<WritableNotification> writable(*this, &SocketClient::handleWritable);
+    if (!_reactor.hasEventHandler(_handle, writable))
+        return;
+    _reactor.removeEventHandler(_handle, writable);
+    // Poco 1.11 keeps polling the socket for writing once its writable observer is gone, so every pass of the loop
+    // returns at once and counts as a time-out. Adding an observer the socket already has makes the reactor
+    // compute the socket's poll mode again.
+    _reactor.addEventHandler(_handle, Observer<ReadableNotification>(*this, &SocketClient::handleReadable));
 }
 
 void SocketClient::disconnect()

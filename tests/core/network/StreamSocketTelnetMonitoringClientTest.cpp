@@ -539,3 +539,18 @@ TEST(TelnetSession, EverySetterLineReachesTheUnit)
         EXPECT_EQ(c.peer.popCommandWait().value_or("(nothing)"), setter.line);
     }
 }
+
+TEST(TelnetSession, AnIdleConnectionReportsOneTimeoutPerReactorPeriod)
+{
+    Connection c("127.0.0.31");
+    c.peer.setStateDump({"IDENTS kx4"});
+    c.client.setReactorTimeout(Poco::Timespan(0, 100000));
+    ASSERT_TRUE(c.connectAndRun());
+    c.client.setMute(true); // a send adds the writable handler and removes it again
+    std::this_thread::sleep_for(1s);
+    const auto statuses = c.statuses.statuses();
+    const auto timeouts = std::count(statuses.begin(), statuses.end(), 1);
+    EXPECT_GE(timeouts, 3);
+    EXPECT_LE(timeouts, 20) << "an idle connection must not spin";
+    c.client.disconnect();
+}
