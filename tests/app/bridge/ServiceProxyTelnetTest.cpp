@@ -49,6 +49,7 @@ protected:
 
     void SetUp() override
     {
+        fs::remove(testRoot() / "settings.json"); // each test starts without stored settings
         store_ = std::make_unique<Sorvane::Platform::SettingsStore>(testRoot() / "settings.json");
         prefs_ = std::make_unique<Prefs>(*store_, queue_);
         proxy_ = std::make_unique<SorvaneServiceProxy>(
@@ -71,13 +72,10 @@ protected:
     std::unique_ptr<SorvaneServiceProxy> proxy_;
 };
 
-// Off while the core, on a live telnet connection, reports a reactor time-out ("socket" status 1) thousands of
-// times a second, so that the main queue never empties, and sends no "initialization" message, without which the
-// unit's srpid stays unknown and its state messages match no unit. Run it with --gtest_also_run_disabled_tests.
-TEST_F(ServiceProxyTelnetTest, DISABLED_ConnectedUnitIsMirroredAndCommanded)
+TEST_F(ServiceProxyTelnetTest, ConnectedUnitIsMirroredAndCommanded)
 {
     SorvaneTest::TelnetUnitPeer peer("127.0.0.150", 44100);
-    peer.setStateDump({"MUTE 1", "VOLUME -20.0", "LABELS_CLEAR", "LABEL 1: Movie", "LABEL 2: Music Mix",
+    peer.setStateDump({"IDENTS kx4", "MUTE 1", "VOLUME -20.0", "LABELS_CLEAR", "LABEL 1: Movie", "LABEL 2: Music Mix",
                        "CURRENT_PRESET 2"});
     auto unit = Machine::make("127.0.0.150", Machine::ConnexionMode::telnet);
     unit->name = "Studio";
