@@ -726,6 +726,9 @@ void PersistanceMonitoringClient::onPubDownmix(const Object& node)
     });
     if (entries != _downmixes.entries) {
         _downmixes.entries = std::move(entries);
+        // A shorter list must not leave the current index pointing past its end.
+        if (_downmixes.current >= int(_downmixes.entries.size()))
+            _downmixes.current = -1;
         post<MonitoringDownmixAvailableChangeNotification>(_downmixes, this);
         return;
     }

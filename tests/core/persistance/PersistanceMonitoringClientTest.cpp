@@ -305,3 +305,17 @@ TEST(PersistanceParsers, AHandlerExceptionDoesNotEscapeTheMerge)
     EXPECT_NO_THROW(client.publish("/vantorix/volume", R"j({"mute":"SYM('true')"})j"));
     EXPECT_TRUE(client.isMuted());
 }
+
+TEST(PersistanceParsers, AShorterDownmixListClearsACurrentIndexPastItsEnd)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/downmix",
+                   R"j({"available":[{"sym":"SYM('a')","uid":"a"},{"sym":"SYM('b')","uid":"b"},)j"
+                   R"j({"sym":"SYM('c')","uid":"c"}]})j");
+    client.publish("/monitoring/downmix/current", R"j({"id":2})j");
+    ASSERT_EQ(client.downmixes().current, 2);
+    client.publish("/monitoring/downmix", R"j({"available":[{"sym":"SYM('a')","uid":"a"}]})j");
+    EXPECT_EQ(client.downmixes().entries.size(), 1u);
+    EXPECT_EQ(client.downmixes().current, -1);
+}
