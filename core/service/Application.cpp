@@ -17,6 +17,8 @@
 #include "network/NotificationPosting.h"
 #include "ogf/ogf_symbol.h"
 
+#include "foundation/SettingsStore.h"
+
 #include <Poco/Delegate.h>
 
 #include <cstdlib>
@@ -105,6 +107,7 @@ void Application::connect(const std::string& host, int mode, const std::string& 
 
     if (mode == 1) {
         auto client = std::make_shared<TelnetClient>(8192);
+        applyPowerOffAccessCode(*client);
         adopt(client, identifier);
         client->monitoringEvent += Poco::delegate(this, &Application::onTelnetMonitoring);
         // Blocking: statuses 0, or 102 and 200, are reported on this thread before connect returns.
@@ -117,6 +120,17 @@ void Application::connect(const std::string& host, int mode, const std::string& 
     } else {
         logLine(LogWarning, "[sorvane/application] Unknown connection mode %d for %s", mode, host.c_str());
     }
+}
+
+void Application::applyPowerOffAccessCode(TelnetClient& client)
+{
+    // Read afresh for every connection from the user interface's settings file, so that a code changed there
+    // since is the one used. The code itself is never logged.
+    const Platform::SettingsStore settings(Platform::SettingsStore::defaultPath());
+    const auto code = settings.string(TelnetClient::kPowerOffAccessCodeSetting);
+    if (code && !client.setPowerOffAccessCode(*code))
+        logLine(LogWarning, "[sorvane/application] Setting %s is not 10 capital letters and digits: not used",
+                TelnetClient::kPowerOffAccessCodeSetting);
 }
 
 void Application::disconnect()

@@ -98,6 +98,8 @@ private:
     template <class Client>
     void adopt(const std::shared_ptr<Client>& client, const std::string& identifier);
     void disconnectCurrent();
+    // Gives a new telnet client the power-off access code of the user's settings, when there is a valid one.
+    void applyPowerOffAccessCode(TelnetClient& client);
     // Host of the current client; empty without one.
     std::string currentHost(bool connectedOnly) const;
     void connectUSBRemote(const std::string& host);

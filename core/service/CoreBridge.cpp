@@ -15,6 +15,9 @@
 #include <Poco/Exception.h>
 #include <Poco/Net/IPAddress.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -227,7 +230,10 @@ int core_ms_since_last_message(void)
         using Sorvane::Communication::Persistance::WebSocketPersistanceMonitoringClient;
         const auto client = std::dynamic_pointer_cast<WebSocketPersistanceMonitoringClient>(
             Application::instance().currentMonitoringClient());
-        return client ? static_cast<int>(client->msSinceLastMessage()) : 0;
+        if (!client)
+            return 0;
+        // A silence longer than an int holds (about 24 days) reads as the largest int, never as a wrapped value.
+        return static_cast<int>(std::min<std::int64_t>(client->msSinceLastMessage(), INT_MAX));
     });
 }
 

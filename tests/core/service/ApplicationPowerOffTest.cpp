@@ -1,0 +1,143 @@
+// The power-off access code travels from the user's settings file, through the Application's telnet connection,
+// to the unit; it runs in a private network namespace, since the unit listens on its fixed telnet port.
+
+#include "service/Application.h"
+#include "service/Logger.h"
+
+#include "network/StreamSocketTelnetMonitoringClient.h"
+
+#include "TelnetUnitPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Sorvane::Application;
+using Sorvane::Communication::Telnet::StreamSocketTelnetMonitoringClient;
+using SorvaneTest::TelnetUnitPeer;
+using namespace std::chrono_literals;
+
+std::mutex logMutex;
+std::vector<std::string> logLines;
+
+void captureLog(int, const char* text)
+{
+    std::lock_guard lock(logMutex);
+    logLines.emplace_back(text);
+}
+
+bool logContains(const std::string& part)
+{
+    std::lock_guard lock(logMutex);
+    for (const auto& line : logLines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ApplicationPowerOff : public testing::Test {
+protected:
+    // The settings folder must be set before anything asks GLib for it: GLib reads it once per process.
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/sorvane-power-off-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        configHome = folder;
+        setenv("XDG_CONFIG_HOME", folder, 1);
+        Sorvane::setLogMaskForTesting(0x1F);
+        Sorvane::setLogSink(&captureLog);
+    }
+
+    static void TearDownTestSuite()
+    {
+        Application::instance().shutdown();
+        Sorvane::setLogSink(nullptr);
+        std::filesystem::remove_all(configHome);
+    }
+
+    void TearDown() override { Application::instance().disconnect(); }
+
+    static void writeSettings(const std::string& json)
+    {
+        const auto file = configHome / "sorvane" / "settings.json";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << json;
+    }
+
+    // Connects the Application to the unit in mode 1 and returns its telnet client once the session runs.
+    static std::shared_ptr<StreamSocketTelnetMonitoringClient> connect(TelnetUnitPeer& unit, const char* address)
+    {
+        Application::instance().connect(address, 1, "power-off");
+        if (!unit.waitForCommand("get_current_state"))
+            return nullptr;
+        auto client = std::dynamic_pointer_cast<StreamSocketTelnetMonitoringClient>(
+            Application::instance().currentMonitoringClient());
+        for (int i = 0; client && i < 300 && client->sessionState() != StreamSocketTelnetMonitoringClient::Running; ++i)
+            std::this_thread::sleep_for(10ms);
+        return client && client->sessionState() == StreamSocketTelnetMonitoringClient::Running ? client : nullptr;
+    }
+
+    static inline std::filesystem::path configHome;
+};
+
+constexpr const char* kClass8Banner = "Welcome on Sorvane Vantorix (Version 4.0.1, ID 8388609)";
+
+// Each case connects anew, so the settings file is read again: a code changed there since is the one used.
+TEST_F(ApplicationPowerOff, ShutdownCarriesTheCodeOfTheSettingsFile)
+{
+    struct Case {
+        const char* settings; // null: no settings file
+        std::optional<std::string> sent;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, "No power-off access code set"},
+        {R"({"telnetPowerOffAccessCode":"Q7ZK2M9XW4"})", "power_off_SECURED_Q7ZK2M9XW4",
+         "Remote CMD: power_off_SECURED_**********"},
+        {R"({"telnetPowerOffAccessCode":"B3TRX8PL20","autoConnect":true})", "power_off_SECURED_B3TRX8PL20",
+         "Remote CMD: power_off_SECURED_**********"},
+        {R"({"telnetPowerOffAccessCode":"q7zk2m9xw4"})", std::nullopt,
+         "Setting telnetPowerOffAccessCode is not 10 capital letters and digits"},
+        {R"({"telnetPowerOffAccessCode":12345})", std::nullopt, "No power-off access code set"},
+        {"not a settings file", std::nullopt, "No power-off access code set"},
+    };
+    const char* address = "127.0.0.50";
+    TelnetUnitPeer unit(address, StreamSocketTelnetMonitoringClient::kPort);
+    unit.setBanner(kClass8Banner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        std::filesystem::remove_all(configHome / "sorvane");
+        if (c.settings)
+            writeSettings(c.settings);
+        {
+            std::lock_guard lock(logMutex);
+            logLines.clear();
+        }
+        auto client = connect(unit, address);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->send("shutdown"), c.sent.has_value());
+        EXPECT_TRUE(client->send("mute 1"));
+        if (c.sent) {
+            EXPECT_EQ(unit.popCommandWait(), *c.sent);
+        }
+        EXPECT_EQ(unit.popCommandWait(), "mute 1") << "nothing else went out";
+        EXPECT_TRUE(logContains(c.logged));
+        for (const char* code : {"Q7ZK2M9XW4", "B3TRX8PL20", "q7zk2m9xw4"})
+            EXPECT_FALSE(logContains(code)) << "the access code is never logged";
+        client.reset();
+        Application::instance().disconnect();
+        ASSERT_TRUE(unit.waitForDisconnection());
+    }
+}
+
+} // namespace
