@@ -201,7 +201,7 @@ int main(void)
     core_set_audio_meters_callback(NULL, on_meters);
 
     TelnetPeer* first = telnet_peer_start("127.0.0.50", "IDENTS kx4\nVOLUME -30.0\n");
-    TelnetPeer* second = telnet_peer_start("127.0.0.51", "IDENTS kx4\n");
+    TelnetPeer* second = telnet_peer_start("127.0.0.51", "IDENTS kx4,kx4_hifi\n");
 
     /* Connect: "socket" 0, then "initialization" with the unit's identity. */
     core_connect("127.0.0.50", 1, "U1");
@@ -252,6 +252,7 @@ int main(void)
     expect(!core_set_main_destination(1), "main destination is not offered over telnet");
     expect(!core_set_listening_format(5), "listening formats are not offered over telnet");
     expect(core_ms_since_last_message() == 0, "telnet keeps no message time");
+    expect(!core_has_hifi_ident(), "a unit without the hifi ident");
     expect(core_set_mute(1), "mute sent after the advanced calls");
     expect_command(first, "mute 1");
 
@@ -266,6 +267,7 @@ int main(void)
     pause_ms(100);
     expect(core_set_dim(0), "dim sent to the new unit");
     expect(telnet_peer_wait_command(second, "dim 0", text, sizeof text), "command reaches the new unit");
+    expect(core_has_hifi_ident(), "the new unit has the hifi ident");
 
     /* The unit goes away: 2, then 200; no client is left for commands. */
     skip_to_end();

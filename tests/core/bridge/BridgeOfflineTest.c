@@ -149,6 +149,9 @@ int main(void)
                     "{\"errno\":95,\"isInProgress\":false,\"key\":\"download\",\"progress\":1,\"srpid\":1234,"
                     "\"status\":100,\"url\":\"\"}");
     core_cancel_updates(1234);
+    reset();
+    core_check_updates("127.0.0.50", 1234, 0);
+    expect_messages("secure check not offered: nothing reports success", 0, "");
 
     expect(context_seen, "the context given with the callback comes back");
 
