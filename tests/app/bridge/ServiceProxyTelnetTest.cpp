@@ -76,7 +76,8 @@ TEST_F(ServiceProxyTelnetTest, ConnectedUnitIsMirroredAndCommanded)
 {
     SorvaneTest::TelnetUnitPeer peer("127.0.0.150", 44100);
     peer.setStateDump({"IDENTS kx4", "MUTE 1", "VOLUME -20.0", "LABELS_CLEAR", "LABEL 1: Movie", "LABEL 2: Music Mix",
-                       "CURRENT_PRESET 2"});
+                       "CURRENT_PRESET 2", "OK", "PROFILES_CLEAR", "PROFILE 1: Near field", "PROFILE 2: Far field",
+                       "CURRENT_PROFILE 2"});
     auto unit = Machine::make("127.0.0.150", Machine::ConnexionMode::telnet);
     unit->name = "Studio";
     proxy_->connectMachine(unit);
@@ -92,6 +93,10 @@ TEST_F(ServiceProxyTelnetTest, ConnectedUnitIsMirroredAndCommanded)
     EXPECT_FLOAT_EQ(unit->volume.get(), -20.0f);
     EXPECT_EQ(unit->presets.get(), (std::vector<KeyValueObject>{{1, "Movie"}, {2, "Music Mix"}}));
     EXPECT_EQ(unit->currentPreset.get().id, 2);
+    ASSERT_TRUE(drainUntil([&] { return unit->profils.get().size() == 2 && unit->currentProfil.get().id == 2; }))
+        << unit->profils.get().size() << " profiles, current " << unit->currentProfil.get().id;
+    EXPECT_EQ(unit->profils.get(), (std::vector<KeyValueObject>{{1, "Near field"}, {2, "Far field"}}));
+    EXPECT_EQ(unit->currentProfil.get().name, "Far field");
     queue_.drain();
     auto stored = Machine::decode(store_->string("lastMachine").value_or(""));
     ASSERT_TRUE(stored);
