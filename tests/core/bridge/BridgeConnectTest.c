@@ -330,6 +330,8 @@ int main(void)
     send_datagram("127.0.0.52", 48000, datagram, length);
     expect(wait_meter_calls(2, 3000), "meters go on after an empty datagram");
 
+    /* Switched on again while on: no second request, so the next one the unit sees is the switch-off. */
+    core_set_audio_meters(1, 0);
     core_set_audio_meters(0, 0);
     if (meters_peer_wait_request(http, text, sizeof text))
         expect(strstr(text, "false") != NULL, "meters off");
