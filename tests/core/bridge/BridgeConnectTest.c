@@ -117,6 +117,16 @@ static int messages_so_far(void)
     return n;
 }
 
+static int count_messages(const char* needle)
+{
+    pthread_mutex_lock(&lock);
+    int n = 0;
+    for (int i = 0; i < message_count; ++i)
+        n += strstr(messages[i], needle) != NULL;
+    pthread_mutex_unlock(&lock);
+    return n;
+}
+
 static void skip_to_end(void)
 {
     pthread_mutex_lock(&lock);
@@ -227,6 +237,14 @@ int main(void)
     telnet_peer_send_line(first, "MUTE 1");
     snprintf(expected, sizeof expected, "{\"key\":\"isMuted\",\"srpid\":%d,\"value\":true}", srpid);
     wait_message(expected, 1, NULL, 0);
+
+    /* The initialization is reported once: a later IDENTS line from the unit gives no new one. */
+    int initializations = count_messages("\"key\":\"initialization\"");
+    telnet_peer_send_line(first, "IDENTS kx4");
+    telnet_peer_send_line(first, "MUTE 0");
+    snprintf(expected, sizeof expected, "{\"key\":\"isMuted\",\"srpid\":%d,\"value\":false}", srpid);
+    wait_message(expected, 1, NULL, 0);
+    expect(count_messages("\"key\":\"initialization\"") == initializations, "no second initialization");
 
     /* Each monitoring function puts its command on the wire; the advanced ones send nothing over telnet. */
     expect(core_set_volume(-20.0f), "volume sent");
