@@ -39,6 +39,9 @@ public:
     virtual Platform::Published<bool>& isRemoteMIDIConnected() = 0;
     virtual Platform::Published<bool>& isRemoteNetworkConnected() = 0;
     virtual Platform::Published<std::string>& message() = 0;
+    // The size of the software-update cache, from the core's cache-size message.
+    virtual Platform::Published<std::int64_t>& cacheSize() = 0;
+    virtual Platform::Published<std::string>& displayCacheSize() = 0;
 
     virtual void startScanLocalNetwork() = 0;
     virtual void stopScanLocalNetwork() = 0;

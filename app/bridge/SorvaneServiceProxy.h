@@ -63,8 +63,8 @@ public:
     Platform::Published<bool>& isRemoteMIDIConnected() override { return isRemoteMIDIConnected_; }
     Platform::Published<bool>& isRemoteNetworkConnected() override { return isRemoteNetworkConnected_; }
     Platform::Published<std::string>& message() override { return message_; }
-    Platform::Published<std::int64_t>& cacheSize() { return cacheSize_; }
-    Platform::Published<std::string>& displayCacheSize() { return displayCacheSize_; }
+    Platform::Published<std::int64_t>& cacheSize() override { return cacheSize_; }
+    Platform::Published<std::string>& displayCacheSize() override { return displayCacheSize_; }
     // The core's other functions (feature table, cache clearing, shut-down) for the screens.
     ICoreBridge& core() { return core_; }
     // The latest discovery list, published into machines() at the next scan-timer tick.

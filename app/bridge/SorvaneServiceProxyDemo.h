@@ -24,6 +24,8 @@ public:
     Platform::Published<bool>& isRemoteMIDIConnected() override { return isRemoteMIDIConnected_; }
     Platform::Published<bool>& isRemoteNetworkConnected() override { return isRemoteNetworkConnected_; }
     Platform::Published<std::string>& message() override { return message_; }
+    Platform::Published<std::int64_t>& cacheSize() override { return cacheSize_; }
+    Platform::Published<std::string>& displayCacheSize() override { return displayCacheSize_; }
 
     void startScanLocalNetwork() override {}
     void stopScanLocalNetwork() override {}
@@ -66,6 +68,8 @@ private:
     Platform::Published<bool> isRemoteNetworkConnected_{this, false};
     Platform::Published<std::string> EuConVersion_{this, ""};
     Platform::Published<std::string> message_{this, ""};
+    Platform::Published<std::int64_t> cacheSize_{this, 0};
+    Platform::Published<std::string> displayCacheSize_{this, ""};
 };
 
 } // namespace Sorvane::App
