@@ -420,7 +420,8 @@ void SocketClient::handleTimeout(const Poco::AutoPtr<TimeoutNotification>&)
 {
     if (!isRunning())
         return;
-    fire(StatusTimeout);
+    if (reportsTimeouts())
+        fire(StatusTimeout);
     try {
         onTimeout();
     } catch (const Poco::Exception& e) {

@@ -100,6 +100,9 @@ protected:
     void failFromReactor(const std::string& text);
     // Reactor thread, after every poll that found nothing to read (at least once per reactor time-out).
     virtual void onTick() {}
+    // Whether an idle reactor period is reported as status 1 (reactor thread); a transport whose silence only
+    // means something once the peer has shown its keep-alive answers false until then.
+    virtual bool reportsTimeouts() const { return true; }
     // Reactor thread, once, after status 0 was delivered and before the first poll.
     virtual void onStarted() {}
     // In release, once no handler can run any more and before the socket is deleted; any thread.

@@ -68,6 +68,8 @@ public:
 protected:
     void onFrame(const char* payload, std::size_t length, int flags) override;
     void onControlFrame(int opcode, const char* payload, std::size_t length) override;
+    // The unit's silence is reported (status 1 once per idle second) only after its first PING.
+    bool reportsTimeouts() const override { return _pingSeen.load(); }
 
 private:
     // The one request waiting for its reply; shared with the reactor so that a late reply finds it still alive.

@@ -266,12 +266,17 @@ TEST_F(WebSocketPersistance, RecordsAreCutAcrossAndWithinFrames)
 
 TEST_F(WebSocketPersistance, PingsAreAnsweredAndCountAsTraffic)
 {
+    client.setReactorTimeout(Poco::Timespan(0, 50000));
     connect(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto statuses = log.socketStatuses();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 1), 0) << "no silence reports before the first PING";
     EXPECT_TRUE(waitUntil([&] { return client.msSinceLastMessage() >= 50; }));
     peer.sendPing("beat");
     EXPECT_TRUE(waitUntil([&] { return !peer.pongs().empty(); }));
     EXPECT_EQ(peer.pongs().front(), "beat");
     EXPECT_LT(client.msSinceLastMessage(), 50);
+    EXPECT_TRUE(log.waitForSocket(1)) << "idle periods are reported once the unit has pinged";
 }
 
 TEST_F(WebSocketPersistance, ABadLengthClosesTheConnectionWithAFailure)
