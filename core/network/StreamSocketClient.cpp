@@ -11,6 +11,23 @@
 
 namespace Sorvane::Communication::Network {
 
+namespace {
+
+// The buffer locks its reads and writes but not the reading of its counters, which other threads change.
+std::size_t usedBytes(Poco::FIFOBuffer& buffer)
+{
+    Poco::Mutex::ScopedLock lock(buffer.mutex());
+    return buffer.used();
+}
+
+std::size_t freeBytes(Poco::FIFOBuffer& buffer)
+{
+    Poco::Mutex::ScopedLock lock(buffer.mutex());
+    return buffer.available();
+}
+
+} // namespace
+
 StreamSocketClient::StreamSocketClient(std::size_t bufferSize)
     : _receiveBuffer(bufferSize, true), _sendBuffer(bufferSize, true)
 {
@@ -66,7 +83,7 @@ bool StreamSocketClient::queueForSending(const char* bytes, std::size_t length)
 {
     {
         std::lock_guard<std::mutex> guard(_sendMutex);
-        if (!isRunning() || length > _sendBuffer.available())
+        if (!isRunning() || length > freeBytes(_sendBuffer))
             return false;
         _sendBuffer.write(bytes, length);
         addWritableHandler();
@@ -80,7 +97,7 @@ bool StreamSocketClient::flushSendBuffer()
     std::lock_guard<std::mutex> guard(socketMutex());
     if (!socket())
         return false;
-    while (_sendBuffer.used() > 0) {
+    while (usedBytes(_sendBuffer) > 0) {
         if (streamSocket().sendBytes(_sendBuffer) <= 0)
             return false;
     }
@@ -91,11 +108,11 @@ void StreamSocketClient::onWritable()
 {
     {
         std::lock_guard<std::mutex> drain(_drainMutex);
-        if (_sendBuffer.used() > 0)
+        if (usedBytes(_sendBuffer) > 0)
             streamSocket().sendBytes(_sendBuffer);
     }
     std::lock_guard<std::mutex> guard(_sendMutex);
-    if (_sendBuffer.used() == 0)
+    if (usedBytes(_sendBuffer) == 0)
         removeWritableHandler();
 }
 
