@@ -116,6 +116,9 @@ void WebSocketPersistanceMonitoringClient::onSocketEvent(const void*, const Sock
 void WebSocketPersistanceMonitoringClient::fireInitialization(std::uint8_t status)
 {
     WebSocketPersistanceMonitoringArgs args{this, status};
+    // Posted under the state lock, as the reactor posts the publications: Poco locks every observer for each post,
+    // and an observer of this report reads the state, so both posters must take the two locks in the same order.
+    std::lock_guard lock(stateMutex());
     event.notify(this, args);
 }
 

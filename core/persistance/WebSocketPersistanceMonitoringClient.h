@@ -41,6 +41,8 @@ public:
     // Longest wait for the reply to a GET or SUB, unless set.
     static constexpr long kReplyTimeoutMs = 5000;
 
+    // Fired on the connecting thread with the mirror lock held, like the parsers' posts; a delegate must not wait
+    // for a reply.
     Poco::BasicEvent<const WebSocketPersistanceMonitoringArgs> event;
 
     explicit WebSocketPersistanceMonitoringClient(std::size_t bufferSize = 5u << 20);
