@@ -144,7 +144,7 @@ void WebSocketPersistanceMonitoringClient::connectSequence()
     std::string systemRelease;
     std::string systemType;
     {
-        // The reply's nodes are shared with the mirror, which the reactor may merge into meanwhile.
+        // The reply is a tree of its own (see handleRecord); read under the lock like the rest of the state.
         std::lock_guard lock(stateMutex());
         const bool pryx = config->getInt("/setup/pryx", 0) != 0;
         monitoringBased = config->getBool("/setup/is_monitoring_based_machine", pryx);
@@ -356,17 +356,25 @@ void WebSocketPersistanceMonitoringClient::handleRecord(const PersistanceRecord&
         logLine(LogWarning, "%s", "[network/persistance] Invalid message type!");
         return;
     }
-    const Poco::AutoPtr<OgfObject> data = parsePayload(record.payload);
+    Poco::AutoPtr<OgfObject> data = parsePayload(record.payload);
     if (!data) {
         logLine(LogInformation, "%s", "[network/persistance] Unable to parse JSON content ! ");
         return;
     }
     logLine(LogInformation, "[network/persistance] => %s(%s)", typeName(record.type), record.path.c_str());
+    // A merge shares the payload's nodes with the mirror, whose counters change under the mirror lock only: the
+    // waiting request gets a tree of its own, and the merged one is dropped under the lock.
+    const Poco::AutoPtr<OgfObject> reply =
+        record.type == PersistanceGet ? parsePayload(record.payload) : Poco::AutoPtr<OgfObject>();
     const Poco::AutoPtr<OgfObject> borrowed(new OgfObject(data->node(), false));
     if (!mergePublication(borrowed, record.path))
         logLine(LogWarning, "[network/persistance] Unable to merge %s at %s", typeName(record.type),
                 record.path.c_str());
-    releasePending(record.type, data);
+    {
+        std::lock_guard lock(stateMutex());
+        data.reset();
+    }
+    releasePending(record.type, reply);
 }
 
 void WebSocketPersistanceMonitoringClient::releasePending(int receivedType, const Object& data)
