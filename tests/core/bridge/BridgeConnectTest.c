@@ -4,6 +4,7 @@
 #define _GNU_SOURCE
 #include "service/sorvane_core.h"
 
+#include "MessageLog.h"
 #include "UnitPeers.h"
 
 #include <errno.h>
@@ -13,27 +14,11 @@
 #include <string.h>
 #include <time.h>
 
-#define MAX_MESSAGES 200000
-
-static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER; /* guards the meters records */
 static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
-static char* messages[MAX_MESSAGES];
-static int message_count;
-static int cursor; /* first message not yet looked at */
 static ChannelMeter meter_records[64];
 static uint64_t meter_record_count;
 static int meter_calls;
-static int failures;
-
-static void on_message(void* context, const char* json)
-{
-    (void)context;
-    pthread_mutex_lock(&lock);
-    if (message_count < MAX_MESSAGES)
-        messages[message_count++] = strdup(json);
-    pthread_cond_broadcast(&changed);
-    pthread_mutex_unlock(&lock);
-}
 
 static void on_meters(void* context, const ChannelMeter* meters, uint64_t count)
 {
@@ -51,93 +36,6 @@ static void on_log(int level, const char* text)
 {
     if (level & 3)
         fprintf(stderr, "log %d: %s\n", level, text);
-}
-
-static void deadline_in(struct timespec* deadline, int ms)
-{
-    clock_gettime(CLOCK_REALTIME, deadline);
-    deadline->tv_sec += ms / 1000;
-    deadline->tv_nsec += (long)(ms % 1000) * 1000000L;
-    if (deadline->tv_nsec >= 1000000000L) {
-        deadline->tv_sec += 1;
-        deadline->tv_nsec -= 1000000000L;
-    }
-}
-
-static void fail(const char* what, const char* detail)
-{
-    fprintf(stderr, "FAILED: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-    ++failures;
-}
-
-static void expect(int condition, const char* what)
-{
-    if (!condition)
-        fail(what, NULL);
-}
-
-/* Waits for the next message after the cursor that contains needle (an exact text when exact); moves the cursor
- * past it and copies it out. */
-static int wait_message(const char* needle, int exact, char* out, size_t size)
-{
-    struct timespec deadline;
-    deadline_in(&deadline, 5000);
-    int found = 0;
-    pthread_mutex_lock(&lock);
-    for (;;) {
-        for (; cursor < message_count; ++cursor) {
-            const char* m = messages[cursor];
-            if (exact ? strcmp(m, needle) == 0 : strstr(m, needle) != NULL) {
-                if (out)
-                    snprintf(out, size, "%s", m);
-                ++cursor;
-                found = 1;
-                break;
-            }
-        }
-        if (found || pthread_cond_timedwait(&changed, &lock, &deadline) == ETIMEDOUT)
-            break;
-    }
-    pthread_mutex_unlock(&lock);
-    if (!found) {
-        fail("missing message", needle);
-        pthread_mutex_lock(&lock);
-        for (int i = message_count > 12 ? message_count - 12 : 0; i < message_count; ++i)
-            fprintf(stderr, "  seen: %s\n", messages[i]);
-        pthread_mutex_unlock(&lock);
-    }
-    return found;
-}
-
-static int messages_so_far(void)
-{
-    pthread_mutex_lock(&lock);
-    int n = message_count;
-    pthread_mutex_unlock(&lock);
-    return n;
-}
-
-static int count_messages(const char* needle)
-{
-    pthread_mutex_lock(&lock);
-    int n = 0;
-    for (int i = 0; i < message_count; ++i)
-        n += strstr(messages[i], needle) != NULL;
-    pthread_mutex_unlock(&lock);
-    return n;
-}
-
-static void skip_to_end(void)
-{
-    pthread_mutex_lock(&lock);
-    cursor = message_count;
-    pthread_mutex_unlock(&lock);
-}
-
-static void pause_ms(int ms)
-{
-    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
-    nanosleep(&t, NULL);
 }
 
 static bool talkback_on(void) { return core_set_talkback(1); }
@@ -425,11 +323,12 @@ int main(void)
     snprintf(path, sizeof path, "%s/Sorvane", folder);
     remove(path);
     remove(folder);
-    for (int i = 0; i < message_count; ++i)
-        free(messages[i]);
+    const int seen = messages_so_far();
+    free_messages();
+    const int failures = failure_count();
     if (failures)
         fprintf(stderr, "%d failure(s)\n", failures);
     else
-        printf("bridge connect test passed (%d messages)\n", message_count);
+        printf("bridge connect test passed (%d messages)\n", seen);
     return failures ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 #define _GNU_SOURCE
 #include "service/sorvane_core.h"
 
+#include "MessageLog.h"
+
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,11 +15,10 @@
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static char messages[64][1024];
 static int count;
-static int failures;
 static int context_seen = 1;
 static int meters_context;
 
-static void on_message(void* context, const char* json)
+static void on_offline_message(void* context, const char* json)
 {
     pthread_mutex_lock(&lock);
     if (context != &count)
@@ -49,23 +50,16 @@ static void reset(void)
     pthread_mutex_unlock(&lock);
 }
 
-static void expect(int condition, const char* what)
-{
-    if (!condition) {
-        fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
-}
-
 static void expect_messages(const char* what, int n, const char* first)
 {
     pthread_mutex_lock(&lock);
     int ok = count == n && (n == 0 || strcmp(messages[0], first) == 0);
     if (!ok) {
-        fprintf(stderr, "FAILED: %s: %d message(s)\n", what, count);
+        char detail[32];
+        snprintf(detail, sizeof detail, "%d message(s)", count);
+        fail(what, detail);
         for (int i = 0; i < count; ++i)
             fprintf(stderr, "  %s\n", messages[i]);
-        ++failures;
     }
     pthread_mutex_unlock(&lock);
 }
@@ -78,7 +72,7 @@ int main(void)
     setenv("XDG_CACHE_HOME", folder, 1);
 
     core_set_log_sink(on_log);
-    core_set_service_callback(&count, on_message);
+    core_set_service_callback(&count, on_offline_message);
     core_set_audio_meters_callback(&meters_context, on_meters);
 
     /* Without a unit: no message, no crash, nothing sent. */
@@ -165,6 +159,7 @@ int main(void)
     snprintf(path, sizeof path, "%s/Sorvane", folder);
     rmdir(path);
     rmdir(folder);
+    const int failures = failure_count();
     if (failures)
         fprintf(stderr, "%d failure(s)\n", failures);
     else

@@ -4,24 +4,14 @@
 #define _GNU_SOURCE
 #include "service/sorvane_core.h"
 
+#include "MessageLog.h"
 #include "PersistancePeer.h"
 
-#include <errno.h>
-#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
-#define MAX_MESSAGES 100000
 #define SRPID "5242881"
-
-static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
-static char* messages[MAX_MESSAGES];
-static int message_count;
-static int cursor;
-static int failures;
 
 static const char* const tree =
     "{\"config\":{\"setup\":{\"is_monitoring_based_machine\":true},\"product_id\":" SRPID ",\"release\":\"4.1.0\","
@@ -40,78 +30,10 @@ static const char* const subscriptions =
     "/monitoring/speaker_functions /monitoring/drc /monitoring/downmix /monitoring/preset/available "
     "/monitoring/preset/current /io/midi_remote";
 
-static void on_message(void* context, const char* json)
-{
-    (void)context;
-    pthread_mutex_lock(&lock);
-    if (message_count < MAX_MESSAGES)
-        messages[message_count++] = strdup(json);
-    pthread_cond_broadcast(&changed);
-    pthread_mutex_unlock(&lock);
-}
-
 static void on_log(int level, const char* text)
 {
     if (level & 3)
         fprintf(stderr, "log %d: %s\n", level, text);
-}
-
-static void fail(const char* what, const char* detail)
-{
-    fprintf(stderr, "FAILED: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-    ++failures;
-}
-
-static void expect(int condition, const char* what)
-{
-    if (!condition)
-        fail(what, NULL);
-}
-
-static void pause_ms(int ms)
-{
-    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
-    nanosleep(&t, NULL);
-}
-
-/* Waits for the next message after the cursor that contains needle (the exact text when exact). */
-static int wait_message(const char* needle, int exact, char* out, size_t size)
-{
-    struct timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += 5;
-    int found = 0;
-    pthread_mutex_lock(&lock);
-    for (;;) {
-        for (; cursor < message_count; ++cursor) {
-            const char* m = messages[cursor];
-            if (exact ? strcmp(m, needle) == 0 : strstr(m, needle) != NULL) {
-                if (out)
-                    snprintf(out, size, "%s", m);
-                ++cursor;
-                found = 1;
-                break;
-            }
-        }
-        if (found || pthread_cond_timedwait(&changed, &lock, &deadline) == ETIMEDOUT)
-            break;
-    }
-    pthread_mutex_unlock(&lock);
-    if (!found) {
-        fail("missing message", needle);
-        pthread_mutex_lock(&lock);
-        for (int i = message_count > 12 ? message_count - 12 : 0; i < message_count; ++i)
-            fprintf(stderr, "  seen: %s\n", messages[i]);
-        pthread_mutex_unlock(&lock);
-    }
-    return found;
-}
-
-static void skip_to_end(void)
-{
-    pthread_mutex_lock(&lock);
-    cursor = message_count;
-    pthread_mutex_unlock(&lock);
 }
 
 static void expect_socket(const char* ip, const char* uuid, int status)
@@ -291,6 +213,8 @@ int main(void)
 
     core_shutdown();
     persistance_peer_stop(unit);
+    free_messages();
+    const int failures = failure_count();
     if (failures) {
         fprintf(stderr, "%d failure(s)\n", failures);
         return 1;

@@ -1,26 +1,14 @@
 #include "PersistancePeer.h"
 
+#include "CopyOut.h"
 #include "WebSocketUnitPeer.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
 struct PersistancePeer {
     std::unique_ptr<SorvaneTest::WebSocketUnitPeer> peer;
 };
-
-namespace {
-
-void copyOut(const std::string& text, char* out, size_t size)
-{
-    if (!out || size == 0)
-        return;
-    std::strncpy(out, text.c_str(), size - 1);
-    out[size - 1] = '\0';
-}
-
-} // namespace
 
 PersistancePeer* persistance_peer_start(const char* address, const char* tree)
 {
@@ -51,8 +39,8 @@ int persistance_peer_next_record(PersistancePeer* peer, int timeout_ms, int* typ
         return 0;
     if (type)
         *type = record->type;
-    copyOut(record->path, path, path_size);
-    copyOut(record->payload, payload, payload_size);
+    SorvaneTest::copyOut(record->path, path, path_size);
+    SorvaneTest::copyOut(record->payload, payload, payload_size);
     return 1;
 }
 
@@ -61,7 +49,7 @@ void persistance_peer_subscriptions(PersistancePeer* peer, char* out, size_t siz
     std::string joined;
     for (const auto& path : peer->peer->subscriptions())
         joined += (joined.empty() ? "" : " ") + path;
-    copyOut(joined, out, size);
+    SorvaneTest::copyOut(joined, out, size);
 }
 
 void persistance_peer_send_raw(PersistancePeer* peer, const char* bytes, size_t length)

@@ -1,5 +1,6 @@
 #include "UnitPeers.h"
 
+#include "CopyOut.h"
 #include "TelnetUnitPeer.h"
 #include "WebSocketUnitPeer.h"
 
@@ -31,14 +32,6 @@ struct WebSocketPeer {
 };
 
 namespace {
-
-void copyOut(const std::string& text, char* out, size_t size)
-{
-    if (!out || size == 0)
-        return;
-    std::strncpy(out, text.c_str(), size - 1);
-    out[size - 1] = '\0';
-}
 
 struct Requests {
     std::mutex mutex;
@@ -116,7 +109,7 @@ int telnet_peer_wait_command(TelnetPeer* peer, const char* prefix, char* line, s
         if (!next)
             return 0;
         if (next->compare(0, std::strlen(prefix), prefix) == 0) {
-            copyOut(*next, line, size);
+            SorvaneTest::copyOut(*next, line, size);
             return 1;
         }
     }
@@ -127,7 +120,7 @@ int telnet_peer_next_command(TelnetPeer* peer, int timeout_ms, char* line, size_
     const auto next = peer->peer->popCommandWait(std::chrono::milliseconds(timeout_ms));
     if (!next)
         return 0;
-    copyOut(*next, line, size);
+    SorvaneTest::copyOut(*next, line, size);
     return 1;
 }
 
@@ -171,7 +164,7 @@ int ws_peer_wait_record(WebSocketPeer* peer, int type, const char* path, char* p
         if (!record)
             return 0;
         if (record->type == type && record->path == path) {
-            copyOut(record->payload, payload, size);
+            SorvaneTest::copyOut(record->payload, payload, size);
             return 1;
         }
     }
@@ -208,7 +201,7 @@ int meters_peer_wait_request(MetersPeer* peer, char* text, size_t size)
     if (!peer->requests.changed.wait_for(lock, std::chrono::seconds(3),
                                          [&] { return !peer->requests.texts.empty(); }))
         return 0;
-    copyOut(peer->requests.texts.front(), text, size);
+    SorvaneTest::copyOut(peer->requests.texts.front(), text, size);
     peer->requests.texts.pop_front();
     return 1;
 }
