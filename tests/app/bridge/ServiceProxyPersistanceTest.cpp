@@ -3,35 +3,17 @@
 // refuses the upgrade is reached over telnet for that attempt while the stored choice stays WebSocket.
 // The unit listens on port 80, so the test runs in a private network namespace.
 
-#include "bridge/CoreBridgeC.h"
-#include "bridge/SorvaneServiceProxy.h"
-
-#include "model/Prefs.h"
-
+#include "ServiceProxyFixture.h"
 #include "TelnetUnitPeer.h"
 #include "WebSocketUnitPeer.h"
 
-#include "foundation/MainQueue.h"
-#include "foundation/ManualTimerScheduler.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/Strings.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <optional>
 
 using namespace Sorvane::App;
-namespace fs = std::filesystem;
-using std::chrono::seconds;
 
 namespace {
-
-fs::path testRoot()
-{
-    return fs::temp_directory_path() / ("sorvane-proxy-persistance-" + std::to_string(::getpid()));
-}
 
 const char* const kTree =
     R"({"config":{"setup":{"is_monitoring_based_machine":true},"product_id":5242881,"release":"4.1.0",)"
@@ -46,40 +28,19 @@ const char* const kTree =
 
 } // namespace
 
-class ServiceProxyPersistanceTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        fs::remove_all(testRoot());
-        ::setenv("XDG_CACHE_HOME", (testRoot() / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (testRoot() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (testRoot() / "data").c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        CoreBridgeC().shutdown();
-        fs::remove_all(testRoot());
-    }
+class ServiceProxyPersistanceTest : public ServiceProxyFixture<ServiceProxyPersistanceTest> {
+public:
+    static constexpr const char* kFolder = "persistance";
 
-    void SetUp() override
-    {
-        fs::remove(testRoot() / "settings.json");
-        store_ = std::make_unique<Sorvane::Platform::SettingsStore>(testRoot() / "settings.json");
-        prefs_ = std::make_unique<Prefs>(*store_, queue_);
-        proxy_ = std::make_unique<SorvaneServiceProxy>(
-            SorvaneServiceProxy::Dependencies{core_, queue_, timers_, *prefs_, strings_});
-    }
+protected:
     void TearDown() override
     {
-        if (proxy_->connectedWith().get()->id != Machine::noMachine()->id) {
+        if (!isReleased()) {
             proxy_->disconnectMachine();
-            drainUntil([&] { return proxy_->connectedWith().get()->id == Machine::noMachine()->id; });
+            drainUntil([&] { return isReleased(); });
         }
-        proxy_.reset();
-        queue_.drain();
+        ServiceProxyFixture::TearDown();
     }
-
-    bool drainUntil(const std::function<bool()>& done) { return queue_.drainUntil(done, seconds(10)); }
 
     bool isReleased() { return proxy_->connectedWith().get()->id == Machine::noMachine()->id; }
 
@@ -91,14 +52,6 @@ protected:
             return std::nullopt;
         return stored->connectMode;
     }
-
-    CoreBridgeC core_;
-    Sorvane::Platform::MainQueue queue_;
-    Sorvane::Platform::ManualTimerScheduler timers_;
-    Sorvane::Platform::Strings strings_;
-    std::unique_ptr<Sorvane::Platform::SettingsStore> store_;
-    std::unique_ptr<Prefs> prefs_;
-    std::unique_ptr<SorvaneServiceProxy> proxy_;
 };
 
 TEST_F(ServiceProxyPersistanceTest, ConnectedUnitIsMirroredAndCommanded)

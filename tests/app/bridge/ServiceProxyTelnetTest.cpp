@@ -1,75 +1,16 @@
 // The proxy on the real core, connected to a fake unit's telnet side: the unit's state reaches the published
 // model, a change on the unit follows, and a command from the proxy reaches the unit.
 
-#include "bridge/CoreBridgeC.h"
-#include "bridge/SorvaneServiceProxy.h"
-
-#include "model/Prefs.h"
-
+#include "ServiceProxyFixture.h"
 #include "TelnetUnitPeer.h"
-
-#include "foundation/MainQueue.h"
-#include "foundation/ManualTimerScheduler.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/Strings.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 using namespace Sorvane::App;
-namespace fs = std::filesystem;
-using std::chrono::seconds;
 
-namespace {
-
-fs::path testRoot()
-{
-    return fs::temp_directory_path() / ("sorvane-proxy-telnet-" + std::to_string(::getpid()));
-}
-
-} // namespace
-
-class ServiceProxyTelnetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        fs::remove_all(testRoot());
-        ::setenv("XDG_CACHE_HOME", (testRoot() / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (testRoot() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (testRoot() / "data").c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        CoreBridgeC().shutdown();
-        fs::remove_all(testRoot());
-    }
-
-    void SetUp() override
-    {
-        fs::remove(testRoot() / "settings.json"); // each test starts without stored settings
-        store_ = std::make_unique<Sorvane::Platform::SettingsStore>(testRoot() / "settings.json");
-        prefs_ = std::make_unique<Prefs>(*store_, queue_);
-        proxy_ = std::make_unique<SorvaneServiceProxy>(
-            SorvaneServiceProxy::Dependencies{core_, queue_, timers_, *prefs_, strings_});
-    }
-    void TearDown() override
-    {
-        proxy_.reset();
-        queue_.drain();
-    }
-
-    bool drainUntil(const std::function<bool()>& done) { return queue_.drainUntil(done, seconds(10)); }
-
-    CoreBridgeC core_;
-    Sorvane::Platform::MainQueue queue_;
-    Sorvane::Platform::ManualTimerScheduler timers_;
-    Sorvane::Platform::Strings strings_;
-    std::unique_ptr<Sorvane::Platform::SettingsStore> store_;
-    std::unique_ptr<Prefs> prefs_;
-    std::unique_ptr<SorvaneServiceProxy> proxy_;
+class ServiceProxyTelnetTest : public ServiceProxyFixture<ServiceProxyTelnetTest> {
+public:
+    static constexpr const char* kFolder = "telnet";
 };
 
 TEST_F(ServiceProxyTelnetTest, ConnectedUnitIsMirroredAndCommanded)
