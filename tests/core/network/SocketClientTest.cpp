@@ -2,6 +2,7 @@
 #include "network/StreamSocketClient.h"
 
 #include "StatusRecorder.h"
+#include "Waiting.h"
 
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Net/ServerSocket.h>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +23,8 @@
 
 using namespace Sorvane::Communication::Network;
 using SorvaneTest::StatusRecorder;
+using SorvaneTest::threadCount;
+using SorvaneTest::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,29 +78,6 @@ protected:
 private:
     std::atomic<int> _count{0};
 };
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++n;
-        ::closedir(dir);
-    }
-    return n;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // A listener on a port of the kernel's choice: test runs of several trees share the loopback addresses.
 Poco::Net::ServerSocket listenOn(const std::string& address)

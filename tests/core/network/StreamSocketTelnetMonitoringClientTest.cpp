@@ -3,13 +3,12 @@
 #include "NotificationRecorder.h"
 #include "StatusRecorder.h"
 #include "TelnetUnitPeer.h"
+#include "Waiting.h"
 #include "service/Logger.h"
 
 #include <Poco/Delegate.h>
 
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,33 +24,12 @@ using namespace Sorvane::Communication::Telnet;
 using SorvaneTest::NotificationRecorder;
 using SorvaneTest::StatusRecorder;
 using SorvaneTest::TelnetUnitPeer;
+using SorvaneTest::threadCount;
+using SorvaneTest::waitUntil;
 using namespace std::chrono_literals;
 using Client = StreamSocketTelnetMonitoringClient;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++n;
-        ::closedir(dir);
-    }
-    return n;
-}
 
 class MonitoringEvents {
 public:

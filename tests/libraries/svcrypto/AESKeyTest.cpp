@@ -1,6 +1,8 @@
 #include "svcrypto/svcrypto_AESKey.h"
 #include "svcrypto/svcrypto_CryptoException.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +11,8 @@
 namespace {
 
 using svcrypto::AESKey;
-using Bytes = std::vector<std::uint8_t>;
-
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
+using CryptoTest::Bytes;
+using CryptoTest::messageOf;
 
 Bytes exported(const AESKey& key)
 {

@@ -2,6 +2,8 @@
 #include "svcrypto/svcrypto_AESTransform.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -21,20 +23,10 @@ using TestVectors::WycheproofFile;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
-
-Bytes iota(std::size_t n, std::uint8_t first = 0)
-{
-    Bytes b(n);
-    std::iota(b.begin(), b.end(), first);
-    return b;
-}
+using CryptoTest::Bytes;
+using CryptoTest::bytesOf;
+using CryptoTest::iota;
+using CryptoTest::messageOf;
 
 AESKey keyOf(const Bytes& bytes)
 {
@@ -42,8 +34,6 @@ AESKey keyOf(const Bytes& bytes)
     key.fromBytes(bytes);
     return key;
 }
-
-Bytes bytesOf(const MixedBuffer<256>& b) { return {b.begin(), b.end()}; }
 
 // Cipher data laid out by hand: header fields in place, every other byte `filler`, scrambled with `s`.
 Bytes cipherData(const Bytes& vector, std::uint32_t plaintextLength, const Bytes& tag, const Bytes& ciphertext,

@@ -1,6 +1,8 @@
 #include "svcrypto/svcrypto_ECDHContext.h"
 #include "svcrypto/svcrypto_TimeDriver.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,29 +19,10 @@ using TestVectors::toHex;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
-
-std::string thrown(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const svcrypto::CryptoException& e) {
-        return messageOf(e);
-    }
-    return "";
-}
-
-template <std::size_t N>
-Bytes bytesOf(const svcrypto::MixedBuffer<N>& b)
-{
-    return {b.begin(), b.end()};
-}
+using CryptoTest::Bytes;
+using CryptoTest::bytesOf;
+using CryptoTest::messageOf;
+using CryptoTest::thrown;
 
 // The unscrambled 230-byte record of a token text, and back with scramble byte s.
 Bytes recordOf(const std::string& token)

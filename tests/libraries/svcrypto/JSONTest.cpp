@@ -2,6 +2,8 @@
 
 #include "svcore/svcore_StringRef.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +20,7 @@ using svcrypto::JSONDocument;
 using svcrypto::JSONException;
 using svcrypto::JSONNode;
 using Kind = Variant::Kind;
-
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
+using CryptoTest::messageOf;
 
 template <typename F>
 std::string jsonError(F&& f)

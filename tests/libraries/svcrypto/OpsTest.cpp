@@ -2,6 +2,9 @@
 #include "svcrypto/svcrypto_MixedBuffer.h"
 #include "svcrypto/svcrypto_Ops.h"
 
+#include "CryptoTestSupport.h"
+#include "vectors/HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,34 +17,10 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string hex(const std::uint8_t* p, std::size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-std::string hex(const Bytes& b) { return hex(b.data(), b.size()); }
-
-Bytes unhex(const std::string& s)
-{
-    Bytes b;
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-        b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
-    return b;
-}
-
-// The message without its " @ file:line" ending.
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
+using CryptoTest::Bytes;
+using CryptoTest::messageOf;
+using TestVectors::fromHex;
+using TestVectors::toHex;
 
 std::string encode(const Bytes& b)
 {
@@ -64,7 +43,7 @@ TEST(Base64, EncodesGroupsAndPadding)
         {"14fb9c03d97e", "FPucA9l+"},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(encode(unhex(r.bytes)), r.text) << r.bytes;
+        EXPECT_EQ(encode(fromHex(r.bytes)), r.text) << r.bytes;
 }
 
 TEST(Base64, EmptyInputLeavesTheOutputAsItWas)
@@ -83,7 +62,7 @@ TEST(Base64, ReusedStringKeepsNoOldTextBehind)
     std::string out;
     svcrypto::base64Encode(Bytes(60, 0xff).data(), 60, out);
     ASSERT_EQ(out.size(), 80u);
-    svcrypto::base64Encode(unhex("616263").data(), 3, out);
+    svcrypto::base64Encode(fromHex("616263").data(), 3, out);
     EXPECT_EQ(out, "YWJj");
     const std::string tail(out.data() + 5, 75); // the rest of the old text, still in the storage
     EXPECT_EQ(tail, std::string(75, '\0'));
@@ -141,8 +120,8 @@ TEST(Base64, DecodesLenientlyAndRefusesMalformedLayouts)
         try {
             const std::size_t n = svcrypto::base64Decode(std::span<const char>(r.text.data(), r.text.size()),
                                                          std::span<std::uint8_t>(out.data(), r.room));
-            ASSERT_NE(r.bytes, nullptr) << r.name << ": decoded " << hex(out.data(), n);
-            EXPECT_EQ(hex(out.data(), n), r.bytes) << r.name;
+            ASSERT_NE(r.bytes, nullptr) << r.name << ": decoded " << toHex({out.data(), n});
+            EXPECT_EQ(toHex({out.data(), n}), r.bytes) << r.name;
             for (std::size_t i = n; i < out.size(); ++i)
                 EXPECT_EQ(out[i], 0xee) << r.name << ": wrote past the result";
         } catch (const svcrypto::CryptoException& e) {
@@ -169,7 +148,7 @@ TEST(Xor, CombinesEqualRangesInPlaceOrApart)
 
     Bytes text = {0x41, 0x42};
     svcrypto::xorWithByte(text, text, 0x20);
-    EXPECT_EQ(hex(text), "6162");
+    EXPECT_EQ(toHex(text), "6162");
     Bytes none;
     svcrypto::xorBuffers(none, none, none);
 }
@@ -202,7 +181,7 @@ TEST(ByteOps, CompareIsThreeWayAndConstantTimeEqualMatchesBytes)
 
     std::uint8_t secret[5] = {9, 9, 9, 9, 9};
     svcrypto::secureZero(secret, sizeof secret);
-    EXPECT_EQ(hex(secret, 5), "0000000000");
+    EXPECT_EQ(toHex({secret, 5}), "0000000000");
 }
 
 TEST(RandomBytes, FillsTheWholeRangeAndDiffers)

@@ -1,6 +1,8 @@
 #include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -28,31 +30,10 @@ using TestVectors::WycheproofFile;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
-
-// The message of what `run` throws, "" when it throws nothing; the prefix up to "%s" is what the library fixes.
-std::string thrown(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const svcrypto::CryptoException& e) {
-        return messageOf(e);
-    }
-    return "";
-}
-
-Bytes iota(std::size_t n, std::uint8_t first = 0)
-{
-    Bytes b(n);
-    std::iota(b.begin(), b.end(), first);
-    return b;
-}
+using CryptoTest::Bytes;
+using CryptoTest::iota;
+using CryptoTest::messageOf;
+using CryptoTest::thrown;
 
 Bytes hkdf(const Bytes& key, const Bytes& label, const Bytes& context, std::size_t n)
 {

@@ -7,6 +7,8 @@
 #include "svcrypto/svcrypto_ECDHContext.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
+#include "CryptoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <openssl/rand.h>
@@ -17,7 +19,8 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using CryptoTest::Bytes;
+using CryptoTest::bytesOf;
 
 // libcrypto's generator reports failure as 0, or -1 when it cannot run at all; only 1 is success.
 int failureCode = 0;
@@ -43,12 +46,6 @@ std::string platformFailure(const std::function<void()>& run)
         return what.substr(0, what.find(" @ "));
     }
     return "no platform failure";
-}
-
-template <std::size_t N>
-Bytes bytesOf(const svcrypto::MixedBuffer<N>& b)
-{
-    return {b.begin(), b.end()};
 }
 
 TEST_P(RandomFailureTest, EveryUserRaisesAndKeepsItsState)
