@@ -72,6 +72,16 @@ void Application::shutdown()
     setAudioMetersEnabled(0, 0);
     if (!currentHost(true).empty())
         disconnect();
+    // A client that ended by itself may still be in its last report on its own thread; deleting it joins that
+    // thread, so none of it runs once this returns.
+    {
+        std::lock_guard lock(_clientsMutex);
+        _currentSocket.reset();
+        _monitoringClient.reset();
+        for (auto& client : _clients)
+            _reaper.dispose(std::move(client));
+        _clients.clear();
+    }
     _reaper.drain();
     _service.setServiceCallback(nullptr, nullptr);
     _service.setAudioMetersCallback(nullptr, nullptr);
@@ -268,9 +278,10 @@ void Application::onMonitoringSocket(const void*, const SocketClient::SocketClie
                 ended = std::move(*it);
                 _clients.erase(it);
             }
+            // Never deleted here: this may be the client's own reactor thread. Handed over under the lock, so that
+            // shutdown finds every client either in the list or with the reaper.
+            _reaper.dispose(std::move(ended));
         }
-        // Never deleted here: this may be the client's own reactor thread.
-        _reaper.dispose(std::move(ended));
     } else if (status == 104) {
         std::lock_guard lock(_clientsMutex);
         if (_currentSocket.get() == client) {
