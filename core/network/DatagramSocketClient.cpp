@@ -25,24 +25,13 @@ DatagramSocketClient::~DatagramSocketClient()
 bool DatagramSocketClient::connect(const std::string& host, int port)
 {
     poco_assert_msg(!isConnected(), "DatagramSocket client is already connected !");
-    setEndpoint(host, port);
-    try {
+    const auto open = [port]() -> std::unique_ptr<Poco::Net::Socket> {
         auto socket = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress::IPv4);
         socket->bind(Poco::Net::SocketAddress(Poco::Net::IPAddress(), static_cast<Poco::UInt16>(port)), true);
-        start(std::move(socket), false, Poco::Thread::PRIO_NORMAL);
-        return true;
-    } catch (const Poco::Exception& e) {
-        setLastError(e.displayText());
-    } catch (const std::exception& e) {
-        setLastError(e.what());
-    } catch (...) {
-        setLastError("Datagram socket connect unknown Exception.");
-    }
-    const std::string text = lastError();
-    logLine(LogError, "[network/datagram] %s", text.c_str());
-    fire(StatusError);
-    release();
-    return false;
+        return socket;
+    };
+    return openAndStart(host, port, open, Poco::Thread::PRIO_NORMAL, "network/datagram",
+                        "Datagram socket connect unknown Exception.");
 }
 
 } // namespace Sorvane::Communication::Network

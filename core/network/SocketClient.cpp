@@ -137,6 +137,29 @@ void SocketClient::fire(std::uint8_t status)
     }
 }
 
+bool SocketClient::openAndStart(const std::string& host, int port,
+                                const std::function<std::unique_ptr<Poco::Net::Socket>()>& open,
+                                Poco::Thread::Priority priority, const char* tag, const char* unknownError)
+{
+    setEndpoint(host, port);
+    try {
+        start(open(), false, priority);
+        return true;
+    } catch (const Poco::Exception& e) {
+        setLastError(e.displayText());
+    } catch (const std::exception& e) {
+        setLastError(e.what());
+    } catch (...) {
+        setLastError(unknownError);
+    }
+    const std::string text = lastError();
+    logLine(LogError, "[%s] %s", tag, text.c_str());
+    // The failure is reported before the release: the owner forgets the client at 200.
+    fire(StatusError);
+    release();
+    return false;
+}
+
 void SocketClient::start(std::unique_ptr<Poco::Net::Socket> socket, bool withIdle, Poco::Thread::Priority priority)
 {
     {

@@ -12,6 +12,7 @@
 #include <Poco/Timespan.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,11 @@ protected:
     // Called by a transport's connect once its socket is open: registers the readable, shutdown, error and
     // time-out handlers (and idle when asked), starts the thread, fires 0.
     void start(std::unique_ptr<Poco::Net::Socket> socket, bool withIdle, Poco::Thread::Priority priority);
+    // A transport's connect: keeps the endpoint, opens the socket with `open` (which throws on a failure) and
+    // starts it. On a failure `lastError` is the reason, logged under `tag`, then 102 and the release (200);
+    // `unknownError` is the reason when the exception says none. Any thread but the reactor's.
+    bool openAndStart(const std::string& host, int port, const std::function<std::unique_ptr<Poco::Net::Socket>()>& open,
+                      Poco::Thread::Priority priority, const char* tag, const char* unknownError);
     void setEndpoint(const std::string& host, int port);
     void setLastError(const std::string& text);
 

@@ -48,8 +48,7 @@ void StreamSocketClient::setConnectTimeout(const Poco::Timespan& timeout)
 bool StreamSocketClient::connect(const std::string& host, int port, bool nonBlocking)
 {
     poco_assert_msg(!isConnected(), "StreamSocket client is already connected !");
-    setEndpoint(host, port);
-    try {
+    const auto open = [&]() -> std::unique_ptr<Poco::Net::Socket> {
         const Poco::Net::SocketAddress address(host, static_cast<Poco::UInt16>(port));
         _receiveBuffer.drain(_receiveBuffer.used());
         std::unique_ptr<Poco::Net::StreamSocket> socket;
@@ -62,21 +61,10 @@ bool StreamSocketClient::connect(const std::string& host, int port, bool nonBloc
             // A peer that stops reading must not hold the reactor thread for ever.
             socket->setSendTimeout(_connectTimeout);
         }
-        start(std::move(socket), false, Poco::Thread::PRIO_HIGHEST);
-        return true;
-    } catch (const Poco::Exception& e) {
-        setLastError(e.displayText());
-    } catch (const std::exception& e) {
-        setLastError(e.what());
-    } catch (...) {
-        setLastError("Stream socket connect unknown Exception.");
-    }
-    const std::string text = lastError();
-    logLine(LogError, "[network/stream] %s", text.c_str());
-    // The failure is reported before the release: the owner forgets the client at 200.
-    fire(StatusError);
-    release();
-    return false;
+        return socket;
+    };
+    return openAndStart(host, port, open, Poco::Thread::PRIO_HIGHEST, "network/stream",
+                        "Stream socket connect unknown Exception.");
 }
 
 bool StreamSocketClient::queueForSending(const char* bytes, std::size_t length)
