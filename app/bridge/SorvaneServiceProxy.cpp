@@ -269,11 +269,11 @@ void SorvaneServiceProxy::connectMachine(const MachinePtr& machine)
 {
     if (!machine)
         return;
-    // A new attempt by the user goes back to the mode the user chose, if the last one fell back to telnet.
-    if (machine->chosenConnectMode) {
+    // A new attempt by the user goes back to the mode the user chose: the last one may have fallen back to
+    // telnet, and the core reports "both" as the WebSocket mode it runs.
+    if (machine->chosenConnectMode)
         machine->connectMode = *machine->chosenConnectMode;
-        machine->chosenConnectMode.reset();
-    }
+    machine->chosenConnectMode = machine->connectMode;
     startConnection(machine);
 }
 

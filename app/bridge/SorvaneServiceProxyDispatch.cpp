@@ -402,11 +402,13 @@ void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std:
             startConnection(machine);
         }
         break;
+    // Only the connected unit's own socket may end the connection: disconnectMachine acts on connectedWith.
     case 2:
-        disconnectMachine(false);
+        if (connectedWith_.get()->id == machine->id)
+            disconnectMachine(false);
         break;
     case 1:
-        if (core_.msSinceLastMessage() > 30000)
+        if (connectedWith_.get()->id == machine->id && core_.msSinceLastMessage() > 30000)
             disconnectMachine(false);
         break;
     default:

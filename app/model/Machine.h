@@ -147,8 +147,8 @@ public:
     Platform::Published<std::vector<UnsignedKeyValueObject>> listeningFormats{this, {}};
     Platform::Published<std::string> message{this, ""};
 
-    // The mode the user chose, kept while the live connectMode is a one-off telnet fallback; it is what the
-    // stored form records, so a refused WebSocket upgrade never becomes the unit's mode for good.
+    // The mode the user chose. The live connectMode follows what the core reports (a one-off telnet fallback,
+    // WebSocket for "both"); the stored form records this one, so neither becomes the unit's mode for good.
     std::optional<ConnexionMode> chosenConnectMode;
 };
 

@@ -41,7 +41,9 @@ std::string fixedOneDecimal(float value)
     return std::string(text, result.ptr);
 }
 
-template <class T>
+// One copy per getter (Slot) and calling thread: presets and profiles share a type, and a reference from one
+// must survive a call of the other.
+template <int Slot, class T>
 const T& snapshot(std::mutex& mutex, const T& value)
 {
     // The interface hands out references; each calling thread gets its own stable copy.
@@ -229,7 +231,7 @@ float TelnetMonitoringClient::volumeMaxDisplay() const { return 0.0f; }
 
 const Monitoring::PresetTable& TelnetMonitoringClient::presets() const
 {
-    return snapshot(_mutex, _presets);
+    return snapshot<0>(_mutex, _presets);
 }
 
 int TelnetMonitoringClient::currentPreset(std::string& name) const
@@ -245,7 +247,7 @@ int TelnetMonitoringClient::currentPreset(std::string& name) const
 
 const Monitoring::ProfileTable& TelnetMonitoringClient::profiles() const
 {
-    return snapshot(_mutex, _profiles);
+    return snapshot<1>(_mutex, _profiles);
 }
 
 int TelnetMonitoringClient::currentProfile(std::string& name) const
@@ -278,7 +280,7 @@ bool TelnetMonitoringClient::speakerFunctionsAvailable() const
 
 const Monitoring::SpeakerFunctionState& TelnetMonitoringClient::speakerFunction() const
 {
-    return snapshot(_mutex, _speakerFunction);
+    return snapshot<2>(_mutex, _speakerFunction);
 }
 
 bool TelnetMonitoringClient::hasDownmixes() const
@@ -289,7 +291,7 @@ bool TelnetMonitoringClient::hasDownmixes() const
 
 const Monitoring::DownmixList& TelnetMonitoringClient::downmixes() const
 {
-    return snapshot(_mutex, _downmixes);
+    return snapshot<3>(_mutex, _downmixes);
 }
 
 bool TelnetMonitoringClient::isDRCEnabled() const

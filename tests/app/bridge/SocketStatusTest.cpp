@@ -151,6 +151,50 @@ TEST_F(SocketStatusTest, RefusedUpgradeFallsBackToTelnetForThisAttemptOnly)
     EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 2 " + *unit->socketUUID}));
 }
 
+TEST_F(SocketStatusTest, BothModesStaysTheUsersChoiceThroughConnectAndFallback)
+{
+    MachinePtr unit = attempting(Machine::ConnexionMode::both);
+    send(socketMessage(*unit->socketUUID, 0, 2));
+    EXPECT_EQ(unit->connectMode, Machine::ConnexionMode::webSocket);
+    auto stored = Machine::decode(store_->string("lastMachine").value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->connectMode, Machine::ConnexionMode::both);
+
+    send(socketMessage(*unit->socketUUID, 105, 2, "upgrade refused"));
+    ASSERT_TRUE(core_.waitForCalls(1));
+    EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 1 " + *unit->socketUUID}));
+    send(socketMessage(*unit->socketUUID, 0, 1));
+    stored = Machine::decode(store_->string("lastMachine").value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->connectMode, Machine::ConnexionMode::both);
+
+    send(socketMessage(*unit->socketUUID, 100, 1));
+    send(socketMessage(*unit->socketUUID, 200, 1));
+    core_.clear();
+    proxy().connectMachine(unit);
+    ASSERT_TRUE(core_.waitForCalls(1));
+    EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 3 " + *unit->socketUUID}));
+}
+
+TEST_F(SocketStatusTest, AnotherUnitsSocketNeverEndsTheConnection)
+{
+    proxy().startScanLocalNetwork();
+    send(R"([{"host":"b","ip":"127.0.0.143","connectMode":2,"name":"Other","classId":0}])");
+    timers_.advance(std::chrono::milliseconds(1000));
+    MachinePtr listed = proxy().machines().get().at(0);
+    listed->socketUUID = "OLD";
+    MachinePtr unit = attempting();
+    send(socketMessage(*unit->socketUUID, 0, 2));
+    core_.msSinceLast = 60000;
+    core_.clear();
+
+    send(socketMessage("OLD", 2, 2));
+    send(socketMessage("OLD", 1, 2));
+    EXPECT_TRUE(core_.texts().empty());
+    EXPECT_TRUE(unit->isConnected.get());
+    EXPECT_EQ(proxy().connectedWith().get().get(), unit.get());
+}
+
 TEST_F(SocketStatusTest, RefusedUpgradeOnTelnetOnlyShowsTheError)
 {
     MachinePtr unit = attempting(Machine::ConnexionMode::telnet);

@@ -131,6 +131,16 @@ TEST(TelnetMonitoringClient, StateLinesSetTheState)
     EXPECT_FALSE(client.isComputing());
 }
 
+TEST(TelnetMonitoringClient, ListReferencesOfOneGetterSurviveTheOthers)
+{
+    ScriptedClient client;
+    client.feed({"LABELS_CLEAR", "LABEL 1: Movie", "OK", "PROFILES_CLEAR", "PROFILE 3: Cinema", "OK"});
+    const auto& presets = client.presets();
+    const auto& profiles = client.profiles();
+    EXPECT_EQ(presets, (std::map<int, std::string>{{1, "Movie"}}));
+    EXPECT_EQ(profiles, (std::map<int, std::string>{{3, "Cinema"}}));
+}
+
 TEST(TelnetMonitoringClient, VolumeTextsAndDisplayVolume)
 {
     ScriptedClient client;
