@@ -17,6 +17,7 @@ typedef struct symbol_table {
     uint32_t* slots; /* ids; 0 = free */
     uint32_t slots_capacity;
     uint32_t slots_used;
+    size_t name_bytes; /* bytes of names[], terminators included */
 } symbol_table_t;
 
 static const struct {
@@ -104,13 +105,15 @@ ogf_sym_t ogf_str2sym(const char* name)
     pthread_mutex_lock(&table_lock);
     symbol_table_t* t = table_locked();
     ogf_sym_t id = find_locked(t, name);
-    if (!id && t->next < OGF_MAX_SYMBOLS) {
+    const size_t bytes = id ? 0 : strlen(name) + 1;
+    if (!id && t->next < OGF_MAX_SYMBOLS && bytes <= OGF_MAX_SYMBOL_BYTES - t->name_bytes) {
         if (t->next >= t->names_capacity) {
             t->names_capacity = t->names_capacity ? t->names_capacity * 2 : 256;
             t->names = ogf_xrealloc(t->names, t->names_capacity * sizeof(char*));
         }
         id = t->next++;
         t->names[id] = ogf_xstrdup(name);
+        t->name_bytes += bytes;
         if ((t->slots_used + 1) * 2 > t->slots_capacity)
             grow_slots(t);
         slot_put(t, t->names[id], id);

@@ -25,7 +25,11 @@ extern "C" {
 /* Bound on counter ids: below the smallest fixed id, so a new name never takes a fixed one. */
 #define OGF_MAX_SYMBOLS 0x01000000u
 
-/* Id of name, adding it when new. NULL or "" give 0; so does a full table. */
+/* Bound on the bytes of all names: names come from units and are never freed, so a unit sending ever new keys
+   must not grow the process without end. */
+#define OGF_MAX_SYMBOL_BYTES (64u * 1024u * 1024u)
+
+/* Id of name, adding it when new. NULL or "" give 0; so does a full table (by count or by bytes). */
 ogf_sym_t ogf_str2sym(const char* name);
 /* Id of name when present, else 0; never adds. */
 ogf_sym_t ogf_find_sym(const char* name);

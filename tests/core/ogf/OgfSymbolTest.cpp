@@ -43,6 +43,26 @@ TEST(OgfSymbol, NewNamesCountUpAndStay)
     EXPECT_EQ(ogf_sym2str(0x7FFFFFF0u), nullptr);
 }
 
+// Names are never freed, so their bytes are bounded: past the bound a new name gets no id, known ones still do.
+TEST(OgfSymbol, NamesStopAtTheirByteBound)
+{
+    const ogf_sym_t known = ogf_str2sym("symbol-test-known");
+    const std::size_t length = 1024 * 1024;
+    int added = 0;
+    for (int i = 0; i < 80; ++i) {
+        std::string name(length, 'a' + i % 26);
+        name += std::to_string(i);
+        if (ogf_str2sym(name.c_str()) != 0)
+            ++added;
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_LE(static_cast<std::size_t>(added) * length, OGF_MAX_SYMBOL_BYTES);
+    EXPECT_LT(added, 80);
+    EXPECT_EQ(ogf_str2sym("symbol-test-known"), known);
+    EXPECT_EQ(ogf_str2sym(std::string(length, 'z').c_str()), 0u);
+    ogf_symbol_table_free();
+}
+
 // Many threads interning overlapping names must agree on one id per name.
 TEST(OgfSymbol, ConcurrentInterningGivesOneIdPerName)
 {
