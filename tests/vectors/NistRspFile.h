@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -8,7 +9,8 @@
 namespace TestVectors {
 
 // One NIST response file (".rsp") of the vectors that Debian's python3-cryptography-vectors installs, read in place
-// from SORVANE_NIST_VECTORS_DIR; the tests skip when it is absent. Records are blocks of "Name = value" lines
+// from SORVANE_NIST_VECTORS_DIR; the tests skip only when that folder is absent, and fail on a missing, unreadable
+// or empty file. Records are blocks of "Name = value" lines
 // separated by blank lines; a lone "FAIL" marks a case that must be refused; bracketed lines set the parameters of
 // the records after them ("[Taglen = 128]" as Taglen, "[P-256,SHA-256]" under the empty name).
 class NistRspFile {
@@ -33,11 +35,22 @@ public:
         }
     };
 
-    explicit NistRspFile(const std::string& relativePath)
-        : m_path(std::string(SORVANE_NIST_VECTORS_DIR) + "/" + relativePath)
+    explicit NistRspFile(const std::string& relativePath, const std::string& folder = SORVANE_NIST_VECTORS_DIR)
+        : m_folder(folder)
+        , m_path(m_folder + "/" + relativePath)
     {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(m_folder, ec)) {
+            m_absent = true;
+            return;
+        }
+        if (!std::filesystem::exists(m_path, ec)) {
+            m_failure = m_path + " is missing";
+            return;
+        }
         std::ifstream in(m_path);
         if (!in) {
+            m_failure = "cannot open " + m_path;
             return;
         }
         std::map<std::string, std::string> params;
@@ -91,18 +104,27 @@ public:
             }
         }
         flush();
-        m_loaded = !m_records.empty();
+        if (in.bad()) {
+            m_failure = "cannot read " + m_path;
+        } else if (m_records.empty()) {
+            m_failure = m_path + " holds no records";
+        }
     }
 
-    bool loaded() const { return m_loaded; }
+    // True only when the vectors folder itself is absent: the one case a test may skip.
+    bool absent() const { return m_absent; }
+    bool loaded() const { return !m_absent && m_failure.empty(); }
+    const std::string& failure() const { return m_failure; }
     const std::vector<Record>& records() const { return m_records; }
-    std::string skipMessage() const { return "NIST vectors not found at " + m_path + "; skipping"; }
+    std::string skipMessage() const { return "NIST vectors folder not found at " + m_folder + "; skipping"; }
     std::string label(const Record& record) const { return m_path + ":" + std::to_string(record.line); }
 
 private:
+    std::string m_folder;
     std::string m_path;
     std::vector<Record> m_records;
-    bool m_loaded = false;
+    bool m_absent = false;
+    std::string m_failure;
 };
 
 } // namespace TestVectors

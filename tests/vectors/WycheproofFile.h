@@ -1,37 +1,69 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include "vectors/HexBytes.h"
 
 namespace TestVectors {
 
 // One file of the published Wycheproof vectors, read from the folder that CMake passes in as SORVANE_VECTORS_DIR.
-// The files stay there: the tests read them in place and skip when the folder is absent.
+// The files stay there: the tests read them in place and skip only when the folder is absent. A file missing from a
+// present folder, unreadable or damaged is a failure, so a broken copy never passes as "no vectors".
 class WycheproofFile {
 public:
-    explicit WycheproofFile(const std::string& name)
-        : m_path(std::string(SORVANE_VECTORS_DIR) + "/wycheproof/" + name)
+    explicit WycheproofFile(const std::string& name,
+                            const std::string& folder = std::string(SORVANE_VECTORS_DIR) + "/wycheproof")
+        : m_folder(folder)
+        , m_path(m_folder + "/" + name)
     {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(m_folder, ec)) {
+            m_absent = true;
+            return;
+        }
+        if (!std::filesystem::exists(m_path, ec)) {
+            m_failure = m_path + " is missing";
+            return;
+        }
+        if (!std::filesystem::is_regular_file(m_path, ec)) {
+            m_failure = m_path + " is not a regular file";
+            return;
+        }
         std::ifstream in(m_path, std::ios::binary);
         if (!in) {
+            m_failure = "cannot open " + m_path;
             return;
         }
         std::stringstream text;
         text << in.rdbuf();
-        m_document.Parse(text.str().c_str());
-        m_loaded = !m_document.HasParseError() && m_document.IsObject() && m_document.HasMember("testGroups");
+        const std::string body = text.str();
+        m_document.Parse(body.c_str(), body.size());
+        if (m_document.HasParseError()) {
+            m_failure = m_path + " is not valid JSON: " + rapidjson::GetParseError_En(m_document.GetParseError())
+                        + " at offset " + std::to_string(m_document.GetErrorOffset());
+        } else if (!m_document.IsObject() || !m_document.HasMember("testGroups")
+                   || !m_document["testGroups"].IsArray()) {
+            m_failure = m_path + " has no array of testGroups";
+        } else if (!groupsWellFormed()) {
+            m_failure = m_path + " has a test group without an array of tests of objects";
+        }
     }
 
-    bool loaded() const { return m_loaded; }
+    // True only when the vectors folder itself is absent: the one case a test may skip.
+    bool absent() const { return m_absent; }
+    bool loaded() const { return !m_absent && m_failure.empty(); }
+    // Why a present file could not be used; empty when loaded.
+    const std::string& failure() const { return m_failure; }
     const std::string& path() const { return m_path; }
-    std::string skipMessage() const { return "published vectors not found at " + m_path + "; skipping"; }
+    std::string skipMessage() const { return "published vectors folder not found at " + m_folder + "; skipping"; }
 
     // Every case with its group, in file order.
     template <typename Visit>
@@ -72,9 +104,26 @@ public:
     }
 
 private:
+    bool groupsWellFormed() const
+    {
+        for (const auto& group : m_document["testGroups"].GetArray()) {
+            if (!group.IsObject() || !group.HasMember("tests") || !group["tests"].IsArray()) {
+                return false;
+            }
+            for (const auto& test : group["tests"].GetArray()) {
+                if (!test.IsObject()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::string m_folder;
     std::string m_path;
     rapidjson::Document m_document;
-    bool m_loaded = false;
+    bool m_absent = false;
+    std::string m_failure;
 };
 
 } // namespace TestVectors

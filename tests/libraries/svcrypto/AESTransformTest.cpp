@@ -255,8 +255,9 @@ TEST(AESTransformTest, CbcPaddingAndRecordedLengthAreChecked)
 TEST(AESTransformTest, PublishedGcmVectors)
 {
     WycheproofFile file("aes_gcm_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         if (group["ivSize"].GetInt() != 96 || group["tagSize"].GetInt() != 128)
@@ -284,8 +285,9 @@ TEST(AESTransformTest, PublishedGcmVectors)
 TEST(AESTransformTest, PublishedCbcVectors)
 {
     WycheproofFile file("aes_cbc_pkcs5_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -338,8 +340,9 @@ TEST(AESTransformTest, NistGcmDecryptionVectors)
     int checked = 0;
     for (const char* name : {"gcmDecrypt128.rsp", "gcmDecrypt192.rsp", "gcmDecrypt256.rsp"}) {
         TestVectors::NistRspFile file(std::string("ciphers/AES/GCM/") + name);
-        if (!file.loaded())
+        if (file.absent())
             GTEST_SKIP() << file.skipMessage();
+        ASSERT_TRUE(file.loaded()) << file.failure();
         for (const auto& record : file.records()) {
             if (record.param("IVlen") != "96" || record.param("Taglen") != "128")
                 continue;

@@ -103,8 +103,9 @@ TEST(HmacSha256Test, KnownTextAndPublishedVectors)
     EXPECT_EQ(toHex(out.span()), "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
 
     WycheproofFile file("hmac_sha256_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -128,8 +129,9 @@ TEST(Pbkdf2Test, KnownTextAndPublishedVectors)
               "Cannot derive key using PBKDF2");
 
     WycheproofFile file("pbkdf2_hmacsha256_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -261,8 +263,9 @@ TEST(PKeyTest, OtherCurvesAreRefusedAndFailuresKeepTheOldKey)
 TEST(PKeyTest, PublishedSignatureVectors)
 {
     WycheproofFile file("ecdsa_secp256r1_sha256_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -351,8 +354,9 @@ TEST(EcdhDeriveTest, CrosswiseAgreementAndSensitivity)
 TEST(EcdhDeriveTest, PublishedAgreementVectors)
 {
     WycheproofFile file("ecdh_secp256r1_test.json");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     const Bytes mixA(32, 0x5a), mixB(32, 0xa5), label(32, 0xff);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
@@ -395,8 +399,9 @@ Bytes derInteger(const std::string& hex)
 TEST(PKeyTest, NistSignatureVerificationVectors)
 {
     TestVectors::NistRspFile file("asymmetric/ECDSA/FIPS_186-3/SigVer.rsp");
-    if (!file.loaded())
+    if (file.absent())
         GTEST_SKIP() << file.skipMessage();
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int checked = 0;
     for (const auto& record : file.records()) {
         if (record.param("") != "P-256,SHA-256")

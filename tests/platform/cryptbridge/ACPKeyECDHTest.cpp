@@ -17,9 +17,10 @@ namespace {
 TEST(ACPKeyECDHTest, PublishedVectors)
 {
     WycheproofFile file("ecdh_secp256r1_test.json");
-    if (!file.loaded()) {
+    if (file.absent()) {
         GTEST_SKIP() << file.skipMessage();
     }
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int agreed = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));

@@ -16,9 +16,10 @@ namespace {
 TEST(ACPKeyECDSATest, PublishedVectors)
 {
     WycheproofFile file("ecdsa_secp256r1_sha256_test.json");
-    if (!file.loaded()) {
+    if (file.absent()) {
         GTEST_SKIP() << file.skipMessage();
     }
+    ASSERT_TRUE(file.loaded()) << file.failure();
     int verified = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));

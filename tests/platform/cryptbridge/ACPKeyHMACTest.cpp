@@ -17,9 +17,10 @@ namespace {
 TEST(ACPKeyHMACTest, PublishedVectors)
 {
     WycheproofFile file("hmac_sha256_test.json");
-    if (!file.loaded()) {
+    if (file.absent()) {
         GTEST_SKIP() << file.skipMessage();
     }
+    ASSERT_TRUE(file.loaded()) << file.failure();
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
         auto key = WycheproofFile::hex(test, "key");
