@@ -29,12 +29,12 @@ public:
 
     std::int32_t kind() const noexcept { return kind_; }
 
-    // Replaces out with the cipher data of plaintext under key, authenticating aad (GCM only); plaintext must not
-    // lie inside out. CryptoException "Input buffer is too large" or "Null encryption key" (out untouched), or
+    // Replaces out with the cipher data of plaintext under key, authenticating aad (GCM only); plaintext and aad
+    // may lie inside out (sealing in place), they are then read from a copy. CryptoException "Input buffer is too large" or "Null encryption key" (out untouched), or
     // "Unsupported AES mode" for a kind other than GCM and CBC; PlatformCryptException "Cannot encrypt: %s" or the
     // cryptor failures of CBC. A block out already holds is reused when large enough.
     void encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AESKey& key, ByteRange aad);
-    // Replaces out with the plaintext of the cipher data. CryptoException "Unexpected input size" or "Null
+    // Replaces out with the plaintext of the cipher data, which may lie inside out. CryptoException "Unexpected input size" or "Null
     // encryption key" (out untouched), "Invalid Cipher Data" (also when the recorded plaintext length is not the
     // deciphered one); PlatformCryptException "Cannot decrypt: %s" or the cryptor failures. After a failure out
     // is cleared and holds nothing of the plaintext.

@@ -149,6 +149,49 @@ TEST(AESTransformTest, RoundTripsAndSizesForEveryKindAndKeySize)
     }
 }
 
+// Input that lies in the output's own storage (the whole of it, a part of it, or the additional data) is read
+// before the result overwrites it: sealing and opening in place give what separate buffers give.
+TEST(AESTransformTest, SealsAndOpensInPlace)
+{
+    const AESKey key = keyOf(Key256);
+    struct Row {
+        std::size_t n;       // plaintext length
+        std::size_t reserve; // capacity the output holds beforehand
+        std::size_t at;      // where the plaintext starts in the output
+    };
+    // Inline and on the heap; a block too small for the result (replaced) and one large enough (reused).
+    const Row rows[] = {{5, 0, 0}, {200, 0, 0}, {200, 0, 7}, {300, 0, 0}, {5000, 0, 0}, {5000, 8000, 0}, {5000, 8000, 40}};
+    for (std::int32_t kind : {AESTransform::GCM, AESTransform::CBC}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " n " + std::to_string(row.n) + " reserve "
+                         + std::to_string(row.reserve) + " at " + std::to_string(row.at));
+            const Bytes plaintext = iota(row.n, 9);
+            Bytes held(row.at, 0xee);
+            held.insert(held.end(), plaintext.begin(), plaintext.end());
+            MixedBuffer<256> buffer;
+            buffer.reserve(row.reserve);
+            buffer.assign(held.data(), held.size());
+
+            AESTransform(kind).encrypt({buffer.data() + row.at, row.n}, buffer, key, Aad);
+            MixedBuffer<256> opened;
+            AESTransform(kind).decrypt(buffer.span(), opened, key, Aad);
+            EXPECT_EQ(bytesOf(opened), plaintext);
+
+            AESTransform(kind).decrypt(buffer.span(), buffer, key, Aad);
+            EXPECT_EQ(bytesOf(buffer), plaintext);
+        }
+
+        // Additional data read from the output it authenticates into.
+        SCOPED_TRACE("aad in place, kind " + std::to_string(kind));
+        MixedBuffer<256> buffer;
+        buffer.assign(Aad);
+        AESTransform(kind).encrypt(iota(100), buffer, key, buffer.span());
+        MixedBuffer<256> opened;
+        AESTransform(kind).decrypt(buffer.span(), opened, key, Aad);
+        EXPECT_EQ(bytesOf(opened), iota(100));
+    }
+}
+
 TEST(AESTransformTest, TwoSealsOfTheSameTextDiffer)
 {
     const AESKey key = keyOf(Key256);

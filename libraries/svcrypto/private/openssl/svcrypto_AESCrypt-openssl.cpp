@@ -8,6 +8,8 @@
 #include "cryptbridge/ACAESGCM.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace svcrypto {
 
@@ -78,6 +80,24 @@ void takeOver(MixedBuffer<256>& out, std::size_t n)
         out.clear();
     out.resize(n);
 }
+
+// The result overwrites the output's storage from its start, so input lying anywhere in that storage is read
+// from a wiped copy; input elsewhere is read in place.
+class InputAside {
+public:
+    ByteRange hold(ByteRange input, const MixedBuffer<256>& out)
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+        const auto first = reinterpret_cast<std::uintptr_t>(input.data());
+        if (input.empty() || first >= begin + out.capacity() || first + input.size() <= begin)
+            return input;
+        copy_.emplace().assign(input);
+        return copy_->span();
+    }
+
+private:
+    std::optional<MixedBuffer<256>> copy_;
+};
 
 template <std::size_t Bits>
 AESKeyImpl* makeKey(ByteRange bytes)
@@ -202,6 +222,9 @@ void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AES
     if (kind_ != GCM && kind_ != CBC)
         SVCORE_THROW(CryptoException, "Unsupported AES mode");
 
+    InputAside plainAside, aadAside;
+    plaintext = plainAside.hold(plaintext, out);
+    aad = aadAside.hold(aad, out);
     OutputGuard guard{out};
     takeOver(out, encryptedCapacity(kind_, plaintext.size()));
 
@@ -238,6 +261,9 @@ void AESTransform::decrypt(ByteRange cipherData, MixedBuffer<256>& out, const AE
     if (kind_ != GCM && kind_ != CBC)
         SVCORE_THROW(CryptoException, "Unsupported AES mode");
 
+    InputAside dataAside, aadAside;
+    cipherData = dataAside.hold(cipherData, out);
+    aad = aadAside.hold(aad, out);
     OutputGuard guard{out};
     const ByteRange body = cipherData.subspan(HeaderSize);
     takeOver(out, body.size());
