@@ -33,7 +33,11 @@ JSONDocument::JSONDocument(int kind) : memory_(JSONMemory::create()), document_(
 
 std::unique_ptr<JSONDocument> JSONDocument::create(int kind) { return std::make_unique<JSONDocument>(kind); }
 
-JSONDocument::~JSONDocument() { JSONMemory::unref(memory_); }
+JSONDocument::~JSONDocument()
+{
+    wipeValue(document_);
+    JSONMemory::unref(memory_);
+}
 
 void JSONDocument::parse(const std::uint8_t* bytes, std::size_t len)
 {
@@ -54,6 +58,7 @@ void JSONDocument::parse(const std::uint8_t* bytes, std::size_t len)
     if (parsed.HasParseError())
         SVCORE_THROW(JSONException, "Invalid JSON document");
     static_cast<JSONValue&>(document_) = static_cast<JSONValue&>(parsed);
+    wipeValue(parsed);
 }
 
 void JSONDocument::write(std::string& out) const

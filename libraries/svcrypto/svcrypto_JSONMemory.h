@@ -26,4 +26,9 @@ struct JSONMemory : svcore::RefCounted {
     static void unref(JSONMemory* memory) noexcept;
 };
 
+// Zeroes the value's own bytes, leaving null. RapidJSON keeps short strings (and numbers) inside the value rather
+// than in the pool, and a move only retags its source as null, so a value is wiped where it is moved from or its
+// storage given up. Pool memory it still reaches stays with the pool, which wipes it when freed.
+void wipeValue(JSONValue& value) noexcept;
+
 } // namespace svcrypto

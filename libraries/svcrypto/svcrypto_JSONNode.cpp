@@ -35,10 +35,15 @@ SizeType stringLength(std::size_t len)
     return static_cast<SizeType>(len);
 }
 
+void setText(JSONValue& v, const char* text, std::size_t len, JSONPool& pool)
+{
+    v.SetString(text ? text : "", text ? stringLength(len) : 0, pool);
+}
+
 JSONValue copyOfText(const char* text, std::size_t len, JSONPool& pool)
 {
     JSONValue v;
-    v.SetString(text ? text : "", text ? stringLength(len) : 0, pool);
+    setText(v, text, len, pool);
     return v;
 }
 
@@ -91,12 +96,12 @@ JSONValue fromVariant(const svcore::Variant& v, JSONPool& pool)
     case Kind::Double: out.SetDouble(v.getDouble()); break;
     case Kind::String: {
         const char* text = v.getString();
-        out = copyOfText(text, text ? std::strlen(text) : 0, pool);
+        setText(out, text, text ? std::strlen(text) : 0, pool);
         break;
     }
     case Kind::StringRef: {
         const svcore::StringRef* block = v.getStringRef();
-        out = block ? copyOfText(block->c_str(), block->length(), pool) : copyOfText("", 0, pool);
+        setText(out, block ? block->c_str() : "", block ? block->length() : 0, pool);
         break;
     }
     default: SVCORE_THROW(JSONException, "invalid JSON value");
@@ -128,7 +133,8 @@ JSONNode::JSONNode(const JSONNode& other) : memory_(other.memory_), value_(other
 JSONNode::JSONNode(JSONNode&& other) noexcept : memory_(other.memory_), value_(other.value_)
 {
     if (other.owns()) {
-        slot_ = other.slot_; // moves, leaving null behind
+        slot_ = other.slot_;
+        wipeValue(other.slot_);
         value_ = &slot_;
     }
     JSONMemory::ref(memory_);
@@ -152,15 +158,21 @@ JSONNode& JSONNode::operator=(JSONNode&& other) noexcept
     memory_ = other.memory_;
     if (other.owns()) {
         slot_ = other.slot_;
+        wipeValue(other.slot_);
         value_ = &slot_;
     } else {
-        slot_.SetNull();
+        wipeValue(slot_);
         value_ = other.value_;
     }
     return *this;
 }
 
-JSONNode::~JSONNode() { JSONMemory::unref(memory_); }
+// The slot's own bytes may hold a short string; what it holds in the pool is wiped with the pool.
+JSONNode::~JSONNode()
+{
+    wipeValue(slot_);
+    JSONMemory::unref(memory_);
+}
 
 bool JSONNode::isObject() const noexcept { return value_->IsObject(); }
 
@@ -191,7 +203,9 @@ JSONNode JSONNode::takeMember(const char* name, std::size_t len)
     Member* m = findMember(o, name, name ? len : 0);
     if (!m)
         return JSONNode(memory_, JSONValue());
-    return JSONNode(memory_, std::move(m->value));
+    JSONNode taken(memory_, std::move(m->value));
+    wipeValue(m->value);
+    return taken;
 }
 
 svcore::Variant JSONNode::getValue(const char* name, std::size_t len) const
@@ -213,7 +227,9 @@ JSONNode JSONNode::newObject() const { return JSONNode(memory_, JSONValue(rapidj
 
 void JSONNode::append(JSONNode& node)
 {
-    array().PushBack(*node.value_, memory_->pool); // moves, leaving null behind
+    array().PushBack(*node.value_, memory_->pool);
+    if (node.owns())
+        wipeValue(node.slot_);
 }
 
 void JSONNode::addMember(const char* name, std::size_t len, JSONNode& node)
@@ -221,6 +237,8 @@ void JSONNode::addMember(const char* name, std::size_t len, JSONNode& node)
     JSONValue& o = object();
     JSONValue key = copyOfText(name ? name : "", name ? len : 0, memory_->pool);
     o.AddMember(key, *node.value_, memory_->pool);
+    if (node.owns())
+        wipeValue(node.slot_);
 }
 
 void JSONNode::setMember(const char* name, std::size_t len, JSONValue&& value)
@@ -231,10 +249,12 @@ void JSONNode::setMember(const char* name, std::size_t len, JSONValue&& value)
     Member* m = findMember(o, name, len);
     if (m) {
         m->value = value;
-        return;
+    } else {
+        JSONValue key = copyOfText(name ? name : "", len, memory_->pool);
+        o.AddMember(key, value, memory_->pool);
     }
-    JSONValue key = copyOfText(name ? name : "", len, memory_->pool);
-    o.AddMember(key, value, memory_->pool);
+    // The caller's temporary keeps the bytes of a short string after the move.
+    wipeValue(value);
 }
 
 void JSONNode::setValue(const char* name, std::size_t len, const svcore::Variant& value)

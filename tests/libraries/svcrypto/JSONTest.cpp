@@ -316,6 +316,54 @@ TEST(JSONNode, NewNodesOutliveTheirDocumentAndCopiesOwnTheirValues)
     EXPECT_EQ(written(target), "[{\"k\":\"changed\"}]");
 }
 
+// Short strings sit inside a value, not in the pool, so they are wiped where a value is moved from or dropped.
+// Dropped objects are built in storage the test owns, which it reads once they are destroyed.
+TEST(JSONNode, ShortStringsInsideValuesAreWipedWhenMovedOrDropped)
+{
+    const std::string secret = "pin=4321!"; // short enough to be kept inside the value
+    auto holds = [&](const void* bytes, std::size_t n) {
+        std::string copy(n, '\0');
+        std::memcpy(copy.data(), bytes, n);
+        return copy.find(secret) != std::string::npos;
+    };
+    const std::string text = "{\"pin\":\"" + secret + "\"}";
+
+    JSONDocument doc(JSONDocument::kindNull);
+    parse(doc, text);
+    JSONNode root = doc.root();
+    {
+        alignas(JSONNode) unsigned char storage[sizeof(JSONNode)];
+        auto* taken = new (storage) JSONNode(root.takeMember("pin", 3));
+        ASSERT_TRUE(holds(taken, sizeof *taken)) << "the string is expected inside the node";
+        EXPECT_FALSE(holds(&root.value()["pin"], sizeof(svcrypto::JSONValue))) << "member taken from";
+
+        JSONNode moved(std::move(*taken));
+        EXPECT_FALSE(holds(taken, sizeof *taken)) << "node moved from";
+        EXPECT_EQ(std::string(moved.value().GetString()), secret);
+        taken->~JSONNode();
+
+        auto* last = new (storage) JSONNode(std::move(moved));
+        last->~JSONNode();
+        EXPECT_FALSE(holds(storage, sizeof storage)) << "node destroyed";
+    }
+    {
+        JSONDocument list(JSONDocument::kindArray);
+        parse(doc, text);
+        JSONNode element = doc.root().takeMember("pin", 3);
+        list.root().append(element);
+        EXPECT_FALSE(holds(&element, sizeof element)) << "node appended";
+        EXPECT_EQ(written(list), "[\"" + secret + "\"]");
+    }
+    {
+        alignas(JSONDocument) unsigned char storage[sizeof(JSONDocument)];
+        auto* top = new (storage) JSONDocument(JSONDocument::kindNull);
+        parse(*top, "\"" + secret + "\"");
+        ASSERT_TRUE(holds(top, sizeof *top)) << "the string is expected inside the root";
+        top->~JSONDocument();
+        EXPECT_FALSE(holds(storage, sizeof storage)) << "document destroyed";
+    }
+}
+
 TEST(WipingAllocator, KeepsContentsAcrossGrowth)
 {
     svcrypto::WipingAllocator allocator;
