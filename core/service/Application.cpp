@@ -113,7 +113,9 @@ void Application::adopt(const std::shared_ptr<Client>& client, const std::string
 void Application::connect(const std::string& host, int mode, const std::string& identifier)
 {
     std::lock_guard connecting(_connectMutex);
-    disconnectCurrent();
+    // The whole of disconnect, meters included: a meter client left running keeps the old unit's host, and
+    // switching meters on later would find it connected and never ask the new unit. The mutex is recursive.
+    disconnect();
 
     if (mode == 1) {
         auto client = std::make_shared<TelnetClient>(8192);

@@ -254,6 +254,29 @@ int main(void)
     else
         fail("meters switch-off request", NULL);
 
+    /* Connect while the meters are on: the old unit is asked to stop them, and switching them on again asks the
+     * new unit, whose datagrams are then the ones taken. */
+    TelnetPeer* next = telnet_peer_start("127.0.0.54", "IDENTS kx4\n");
+    MetersPeer* next_http = meters_peer_start("127.0.0.54", 200);
+    core_set_audio_meters(1, 0);
+    expect(meters_peer_wait_request(http, text, sizeof text) && strstr(text, "true"), "meters on again");
+    skip_to_end();
+    core_connect("127.0.0.54", 1, "U7");
+    expect_socket("127.0.0.52", "U4", 100);
+    expect_socket("127.0.0.54", "U7", 0);
+    expect(meters_peer_wait_request(http, text, sizeof text) && strstr(text, "false"),
+           "connecting elsewhere switches the old unit's meters off");
+    core_set_audio_meters(1, 0);
+    expect(meters_peer_wait_request(next_http, text, sizeof text) && strstr(text, "true"),
+           "switching meters on asks the new unit");
+    send_datagram("127.0.0.52", 48000, datagram, length);
+    pause_ms(300);
+    expect(!wait_meter_calls(3, 10), "datagram from the old unit dropped");
+    send_datagram("127.0.0.54", 48000, datagram, length);
+    expect(wait_meter_calls(3, 3000), "datagram from the new unit taken");
+    core_set_audio_meters(0, 0);
+    expect(meters_peer_wait_request(next_http, text, sizeof text) && strstr(text, "false"), "new unit's meters off");
+
     /* The persistance mode: the unit's tree over WebSocket, its publications as messages, commands as SET
      * records, the advanced controls offered. */
     static const char tree[] =
@@ -270,7 +293,7 @@ int main(void)
     WebSocketPeer* tree_unit = ws_peer_start("127.0.0.56", tree);
     skip_to_end();
     core_connect("127.0.0.56", 2, "U5");
-    socket_message_in_mode(text, sizeof text, "127.0.0.52", "U4", 100, 1);
+    socket_message_in_mode(text, sizeof text, "127.0.0.54", "U7", 100, 1);
     wait_message(text, 1, NULL, 0);
     socket_message_in_mode(text, sizeof text, "127.0.0.56", "U5", 0, 2);
     wait_message(text, 1, NULL, 0);
@@ -315,7 +338,9 @@ int main(void)
     expect(messages_so_far() == before, "no message after shut-down");
 
     ws_peer_stop(tree_unit);
+    meters_peer_stop(next_http);
     meters_peer_stop(http);
+    telnet_peer_stop(next);
     telnet_peer_stop(metered);
     telnet_peer_stop(second);
     telnet_peer_stop(first);
