@@ -25,15 +25,6 @@ bool parseInteger(const std::string& text, long long& value)
     return error == std::errc() && last == end && !text.empty();
 }
 
-bool txtInteger(const Poco::Net::NameValueCollection& txt, const char* key, int& value)
-{
-    long long number = 0;
-    if (!txt.has(key) || !parseInteger(txt.get(key), number) || number < INT32_MIN || number > INT32_MAX)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
 bool isSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -167,10 +158,10 @@ void DNSServiceDiscovery::onServiceResolved(const std::string& name, const std::
 {
     Poco::Net::NameValueCollection properties = txt;
     int srpid = 0;
-    if (!txtInteger(properties, "srpid", srpid))
+    if (!Machine::txtInteger(properties, "srpid", srpid))
         srpid = srpidFromServiceName(name);
     int machineClass = 0;
-    if (!txtInteger(properties, "machine_class", machineClass)) {
+    if (!Machine::txtInteger(properties, "machine_class", machineClass)) {
         machineClass = srpid >> 20;
         properties.set("machine_class", std::to_string(machineClass));
     }

@@ -11,6 +11,8 @@
 #include <Poco/StreamCopier.h>
 #include <Poco/Timespan.h>
 
+#include <charconv>
+#include <cstdint>
 #include <exception>
 
 namespace Sorvane::Communication::Network {
@@ -30,6 +32,20 @@ Machine::Machine(int srpid, std::string serviceName, std::string hostName, int c
       _serviceName(std::move(serviceName)),
       _properties(std::move(properties))
 {
+}
+
+bool Machine::txtInteger(const Poco::Net::NameValueCollection& txt, const char* key, int& value)
+{
+    if (!txt.has(key))
+        return false;
+    const std::string& text = txt.get(key);
+    const char* end = text.data() + text.size();
+    std::int32_t number = 0;
+    auto [last, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || last != end)
+        return false;
+    value = number;
+    return true;
 }
 
 void Machine::setAddress(const Poco::Net::IPAddress& address)

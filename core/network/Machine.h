@@ -68,6 +68,10 @@ public:
     // logged. Blocks for at most the time-out: call it off the user-interface thread.
     static bool setCustomName(const std::string& host, const std::string& name, unsigned short port = 80);
 
+    // The TXT value of key when it is a plain decimal int filling the whole value (no sign "+", spaces or
+    // separators); false otherwise. Discovery and the unit list both read TXT numbers this one way.
+    static bool txtInteger(const Poco::Net::NameValueCollection& txt, const char* key, int& value);
+
 private:
     std::string property(const char* key) const;
 

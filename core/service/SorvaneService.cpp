@@ -23,7 +23,6 @@
 #include "update/UpdateCommandChangeNotification.h"
 
 #include <Poco/NObserver.h>
-#include <Poco/NumberParser.h>
 
 #include <cstring>
 #include <utility>
@@ -40,13 +39,12 @@ int srpidOf(const AbstractMonitoringClient* client)
     return client ? client->srpid() : 0;
 }
 
-// A TXT value read as a decimal number; 0 when absent or not a number.
+// A TXT value read as a decimal number; 0 when absent or not a number. Read as discovery reads it, so a non-zero
+// value is always the machine's own srpid.
 int txtNumber(const Sorvane::Communication::Network::Machine& machine, const char* key)
 {
-    if (!machine.properties().has(key))
-        return 0;
     int value = 0;
-    return Poco::NumberParser::tryParse(machine.properties().get(key), value) ? value : 0;
+    return Sorvane::Communication::Network::Machine::txtInteger(machine.properties(), key, value) ? value : 0;
 }
 
 // The connection identifier and host of the socket side of a monitoring client.

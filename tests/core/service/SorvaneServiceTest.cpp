@@ -3,6 +3,7 @@
 
 #include "../network/StubMonitoringClient.h"
 
+#include "network/DNSServiceDiscovery.h"
 #include "network/MonitoringChangeNotifications.h"
 #include "network/NotificationPosting.h"
 #include "service/BackupManagerStatusChangeNotification.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -198,6 +200,57 @@ TEST_F(SorvaneServiceTest, ApplicationNotificationsBecomeTheirMessages)
     EXPECT_NE(list[0].find(R"("host":"hlx.local","hwID":0,"image":"HLX","ip":"","name":"HLX 5","serial":0,"srpid":0)"),
               std::string::npos)
         << list[0];
+}
+
+// Hands the discovery's listener to the test, which plays the DNS-SD side.
+class ListenerBackend final : public Sorvane::Communication::Network::DNSServiceBackend {
+public:
+    void start(const std::string&, Sorvane::Communication::Network::DNSServiceBackendListener& listener) override
+    {
+        this->listener = &listener;
+    }
+    void stop() noexcept override { listener = nullptr; }
+    void resolveService(const std::string&) override {}
+    void resolveHost(const std::string&) override {}
+
+    Sorvane::Communication::Network::DNSServiceBackendListener* listener = nullptr;
+};
+
+TEST_F(SorvaneServiceTest, UnitListSrpidIsTheOneDiscoveryTookFromTheTxtRecord)
+{
+    // "HLX 9" stands for srpid 9 when the TXT record gives none; a TXT value that discovery does not take must
+    // not turn up in the list's "srpid" either.
+    const struct {
+        const char* txtSrpid; // nullptr: no such key
+        int hwID;
+        int srpid;
+    } rows[] = {
+        {nullptr, 9, 0}, {"4660", 4660, 4660}, {"0", 0, 0},        {"-7", -7, -7},
+        {"1,234", 9, 0}, {" 12", 9, 0},        {"12 ", 9, 0},      {"+5", 9, 0},
+        {"0x10", 9, 0},  {"", 9, 0},           {"99999999999", 9, 0},
+    };
+    for (const auto& row : rows) {
+        const std::string label = row.txtSrpid ? '"' + std::string(row.txtSrpid) + '"' : "absent";
+        auto owned = std::make_unique<ListenerBackend>();
+        ListenerBackend* backend = owned.get();
+        Sorvane::Communication::Network::DNSServiceDiscovery discovery(std::move(owned));
+        discovery.start(1000);
+        ASSERT_NE(backend->listener, nullptr);
+        Poco::Net::NameValueCollection txt;
+        txt.set("ipv4", "127.0.0.60");
+        if (row.txtSrpid)
+            txt.set("srpid", row.txtSrpid);
+        backend->listener->onServiceFound("HLX 9");
+        backend->listener->onServiceResolved("HLX 9", "hlx.local", txt);
+
+        const std::vector<std::string> list = post(new DNSSDMachineListChangeNotification(discovery.machines()));
+        ASSERT_EQ(list.size(), 1u) << label;
+        EXPECT_NE(list[0].find(R"("hwID":)" + std::to_string(row.hwID) + ','), std::string::npos)
+            << label << ": " << list[0];
+        EXPECT_NE(list[0].find(R"("srpid":)" + std::to_string(row.srpid) + ','), std::string::npos)
+            << label << ": " << list[0];
+        discovery.stop();
+    }
 }
 
 TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRawRecords)
