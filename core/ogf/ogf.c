@@ -221,6 +221,11 @@ static void release_child(ogf_t* child, ogf_stack_t* pending)
         ogf_stack_push(pending, child);
 }
 
+static void release_entry_node(ogf_t* node, void* pending)
+{
+    release_child(node, pending);
+}
+
 static void free_payload(ogf_t* ogf, ogf_stack_t* pending)
 {
     switch (ogf->common.type) {
@@ -234,26 +239,11 @@ static void free_payload(ogf_t* ogf, ogf_stack_t* pending)
     case OGF_TYPE_STRING:
         free(ogf->p.str);
         break;
-    case OGF_TYPE_HASH: {
-        /* Tears the tree down by rotations: no stack, whatever its shape. */
-        ogf_hash_entry_t* entry = ogf->p.hash;
-        while (entry) {
-            if (entry->left) {
-                ogf_hash_entry_t* left = entry->left;
-                entry->left = left->right;
-                left->right = entry;
-                entry = left;
-            } else {
-                ogf_hash_entry_t* next = entry->right;
-                release_child(entry->node, pending);
-                free(entry);
-                entry = next;
-            }
-        }
+    case OGF_TYPE_HASH:
+        ogf_hash_entries_free(ogf->p.hash, release_entry_node, pending);
         ogf->p.hash = NULL;
         ogf_hash_index_free(ogf);
         break;
-    }
     case OGF_TYPE_LIST: {
         ogf_list_item_t* item = ogf->p.list;
         while (item) {
@@ -372,41 +362,23 @@ void ogf_detach(ogf_t* ogf)
 
 /* ---------------------------------------------------------------- scalars and arrays */
 
-int ogf_get_int(const ogf_t* ogf, int32_t* out)
-{
-    if (OGF_TYPE(ogf) != OGF_TYPE_INT)
-        return 0;
-    if (out)
-        *out = ogf->v.i;
-    return 1;
-}
+/* One typed read: 0 when the node is not of that type, else the value (out may be NULL). */
+#define OGF_SCALAR_GETTER(function, ctype, tag, field)                                                                 \
+    int function(const ogf_t* ogf, ctype* out)                                                                         \
+    {                                                                                                                  \
+        if (OGF_TYPE(ogf) != (tag))                                                                                    \
+            return 0;                                                                                                  \
+        if (out)                                                                                                       \
+            *out = ogf->field;                                                                                         \
+        return 1;                                                                                                      \
+    }
 
-int ogf_get_int64(const ogf_t* ogf, int64_t* out)
-{
-    if (OGF_TYPE(ogf) != OGF_TYPE_INT64)
-        return 0;
-    if (out)
-        *out = ogf->p.i64;
-    return 1;
-}
+OGF_SCALAR_GETTER(ogf_get_int, int32_t, OGF_TYPE_INT, v.i)
+OGF_SCALAR_GETTER(ogf_get_int64, int64_t, OGF_TYPE_INT64, p.i64)
+OGF_SCALAR_GETTER(ogf_get_double, double, OGF_TYPE_DOUBLE, p.d)
+OGF_SCALAR_GETTER(ogf_get_symbol, ogf_sym_t, OGF_TYPE_SYMBOL, v.sym)
 
-int ogf_get_double(const ogf_t* ogf, double* out)
-{
-    if (OGF_TYPE(ogf) != OGF_TYPE_DOUBLE)
-        return 0;
-    if (out)
-        *out = ogf->p.d;
-    return 1;
-}
-
-int ogf_get_symbol(const ogf_t* ogf, ogf_sym_t* out)
-{
-    if (OGF_TYPE(ogf) != OGF_TYPE_SYMBOL)
-        return 0;
-    if (out)
-        *out = ogf->v.sym;
-    return 1;
-}
+#undef OGF_SCALAR_GETTER
 
 int ogf_get_number(const ogf_t* ogf, double* out)
 {

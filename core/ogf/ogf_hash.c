@@ -284,6 +284,30 @@ int ogf_hash_copy(ogf_t* dst, const ogf_t* src)
     return 0;
 }
 
+void ogf_hash_entries_free(ogf_hash_entry_t* entry, void (*visit)(ogf_t* node, void* context), void* context)
+{
+    /* Tears the tree down by rotations: no stack, whatever its shape. */
+    while (entry) {
+        if (entry->left) {
+            ogf_hash_entry_t* left = entry->left;
+            entry->left = left->right;
+            left->right = entry;
+            entry = left;
+        } else {
+            ogf_hash_entry_t* next = entry->right;
+            visit(entry->node, context);
+            free(entry);
+            entry = next;
+        }
+    }
+}
+
+static void collect_value(ogf_t* node, void* values)
+{
+    if (node)
+        ogf_stack_push(values, node);
+}
+
 void ogf_hash_clear(ogf_t* hash)
 {
     if (!OGF_IS_HASH(hash))
@@ -293,20 +317,7 @@ void ogf_hash_clear(ogf_t* hash)
     hash->p.hash = NULL;
     ogf_hash_index_free(hash);
     ogf_stack_t values = {0};
-    while (entry) {
-        if (entry->left) {
-            ogf_hash_entry_t* left = entry->left;
-            entry->left = left->right;
-            left->right = entry;
-            entry = left;
-        } else {
-            ogf_hash_entry_t* next = entry->right;
-            if (entry->node)
-                ogf_stack_push(&values, entry->node);
-            free(entry);
-            entry = next;
-        }
-    }
+    ogf_hash_entries_free(entry, collect_value, &values);
     for (size_t i = 0; i < values.count; ++i)
         ogf_detach(values.items[i]);
     ogf_stack_free(&values);

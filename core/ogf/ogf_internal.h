@@ -32,5 +32,7 @@ void ogf_stack_free(ogf_stack_t* stack);
 /* Hash lookup of the entry holding key, or NULL. */
 ogf_hash_entry_t* ogf_hash_find_entry(const ogf_t* hash, ogf_sym_t key);
 void ogf_hash_index_free(ogf_t* hash);
+/* Frees an entry tree without recursion, handing each entry's node (NULL too) to visit first. */
+void ogf_hash_entries_free(ogf_hash_entry_t* entry, void (*visit)(ogf_t* node, void* context), void* context);
 
 #endif
