@@ -72,6 +72,26 @@ void PersistanceMonitoringClient::addSubscription(const std::string& path, Handl
     _subscriptions[id] = PersistanceSubscription{path, handler, subscribe, monitoring};
 }
 
+template <class N>
+void PersistanceMonitoringClient::onPubFlag(const Object& node)
+{
+    post<N>(readBool(node, false), this);
+}
+
+template <class N>
+void PersistanceMonitoringClient::onPubNumber(const Object& node)
+{
+    post<N>(float(readNumber(node, 0.0)), this);
+}
+
+template <class N>
+void PersistanceMonitoringClient::onPubDbLevel(const Object& node)
+{
+    const double level = readNumber(node, 0.0);
+    const std::string text = dbText(level);
+    post<N>(float(level), text, this);
+}
+
 void PersistanceMonitoringClient::registerSubscriptions()
 {
     std::lock_guard lock(_mutex);
@@ -86,16 +106,18 @@ void PersistanceMonitoringClient::registerSubscriptions()
     }
     addSubscription("/vantorix/volume", &C::onPubNothing, true, false);
     addSubscription("/vantorix/volume/volume", &C::onPubVolume, false, false);
-    addSubscription("/vantorix/volume/mute", &C::onPubMute, false, false);
+    addSubscription("/vantorix/volume/mute", &C::onPubFlag<MonitoringMuteChangeNotification>, false, false);
     addSubscription("/vantorix/volume/dim", &C::onPubDim, false, false);
-    addSubscription("/vantorix/volume/bypass", &C::onPubBypass, false, false);
+    addSubscription("/vantorix/volume/bypass", &C::onPubFlag<MonitoringBypassChangeNotification>, false, false);
     addSubscription("/vantorix/volume/volume_offset_mode", &C::onPubVolumeOffset, false, false);
     addSubscription("/vantorix/volume/volume_offset_has_dBC_ref", &C::onPubVolumeOffset, false, false);
-    addSubscription("/vantorix/volume/volume_max_display", &C::onPubVolumeDisplayMax, false, false);
-    addSubscription("/vantorix/volume/dim_level", &C::onPubDimLevel, false, true);
+    addSubscription("/vantorix/volume/volume_max_display",
+                    &C::onPubNumber<MonitoringVolumeDisplayMaxChangeNotification>, false, false);
+    addSubscription("/vantorix/volume/dim_level", &C::onPubDbLevel<MonitoringDimLevelChangeNotification>, false, true);
     addSubscription("/vantorix/preset/available", &C::onPubPresets, true, false);
     addSubscription("/vantorix/preset/current", &C::onPubCurrentPreset, true, false);
-    addSubscription("/vantorix/volume/volume_recall_reference", &C::onPubVolumeRecallReference, false, false);
+    addSubscription("/vantorix/volume/volume_recall_reference",
+                    &C::onPubNumber<MonitoringVolumeRecallReferenceChangeNotification>, false, false);
     if (_monitoringBased) {
         addSubscription("/monitoring/remote", &C::onPubMonitoringRemote, true, true);
         addSubscription("/monitoring/control", &C::onPubNothing, true, true);
@@ -103,10 +125,14 @@ void PersistanceMonitoringClient::registerSubscriptions()
         addSubscription("/monitoring/entities/destination", &C::onPubDestinations, true, true);
         addSubscription("/monitoring/entities/routes", &C::updateEntitiesRouting, true, true);
         addSubscription("/monitoring/speaker_functions", &C::onPubMonitoringSpeakerFunctions, true, true);
-        addSubscription("/monitoring/control/b_talkback_active", &C::onPubTalkback, false, true);
-        addSubscription("/monitoring/control/b_talkback2_active", &C::onPubTalkback2, false, true);
-        addSubscription("/monitoring/control/talkback_input_level", &C::onPubTalkbackLevel, false, true);
-        addSubscription("/monitoring/control/talkback2_input_level", &C::onPubTalkback2Level, false, true);
+        addSubscription("/monitoring/control/b_talkback_active", &C::onPubFlag<MonitoringTalkbackChangeNotification>,
+                        false, true);
+        addSubscription("/monitoring/control/b_talkback2_active", &C::onPubFlag<MonitoringTalkback2ChangeNotification>,
+                        false, true);
+        addSubscription("/monitoring/control/talkback_input_level",
+                        &C::onPubDbLevel<MonitoringTalkbackLevelChangeNotification>, false, true);
+        addSubscription("/monitoring/control/talkback2_input_level",
+                        &C::onPubDbLevel<MonitoringTalkback2LevelChangeNotification>, false, true);
         addSubscription("/monitoring/control/b_enable_listenback", &C::onPubListenbackEnable, false, true);
         addSubscription("/monitoring/control/listenback_input_level", &C::onPubListenbackLevel, false, true);
         addSubscription("/monitoring/control/b_enable_listenback2", &C::onPubListenback2Enable, false, true);
@@ -115,12 +141,17 @@ void PersistanceMonitoringClient::registerSubscriptions()
         addSubscription("/monitoring/control/source_select_mode", &C::onPubSourceSelectMode, false, true);
         addSubscription("/monitoring/control/main_source", &C::onPubMainSource, false, true);
         addSubscription("/monitoring/control/main_sum_source", &C::onPubMainSource, false, true);
-        addSubscription("/monitoring/control/phone_level", &C::onPubPhoneLevel, false, true);
+        addSubscription("/monitoring/control/phone_level", &C::onPubDbLevel<MonitoringPhoneVolumeChangeNotification>,
+                        false, true);
         addSubscription("/monitoring/control/phone_source", &C::onPubPhoneSource, false, true);
-        addSubscription("/monitoring/control/phone_mute", &C::onPubPhoneMute, false, true);
-        addSubscription("/monitoring/control/b_alt_input_active", &C::onPubAesInsert, false, true);
-        addSubscription("/monitoring/control/b_afl_input_active", &C::onPubAflInput, false, true);
-        addSubscription("/monitoring/control/b_enable_bass_management", &C::onPubBassManagement, false, true);
+        addSubscription("/monitoring/control/phone_mute", &C::onPubFlag<MonitoringPhoneMuteChangeNotification>, false,
+                        true);
+        addSubscription("/monitoring/control/b_alt_input_active", &C::onPubFlag<MonitoringAESInsertChangeNotification>,
+                        false, true);
+        addSubscription("/monitoring/control/b_afl_input_active", &C::onPubFlag<MonitoringAFLInputChangeNotification>,
+                        false, true);
+        addSubscription("/monitoring/control/b_enable_bass_management",
+                        &C::onPubFlag<MonitoringBassManagementChangeNotification>, false, true);
         addSubscription("/io/midi_remote/avid_select_main_monitor", &C::onPubSpeakerSetAvid, false, true);
         addSubscription("/monitoring/drc", &C::onPubDrc, true, true);
         addSubscription("/monitoring/downmix", &C::onPubDownmix, true, true);
@@ -320,93 +351,15 @@ void PersistanceMonitoringClient::onPubVolume(const Object& node)
     post<MonitoringVolumeChangeNotification>(float(readNumber(node, 0.0)), text, this);
 }
 
-void PersistanceMonitoringClient::onPubMute(const Object& node)
-{
-    post<MonitoringMuteChangeNotification>(readBool(node, false), this);
-}
-
 void PersistanceMonitoringClient::onPubDim(const Object& node)
 {
     post<MonitoringDimChangeNotification>(readBool(node, false), this);
     onPubVolume(mirror("/vantorix/volume/volume"));
 }
 
-void PersistanceMonitoringClient::onPubBypass(const Object& node)
-{
-    post<MonitoringBypassChangeNotification>(readBool(node, false), this);
-}
-
 void PersistanceMonitoringClient::onPubVolumeOffset(const Object&)
 {
     onPubVolume(mirror("/vantorix/volume/volume"));
-}
-
-void PersistanceMonitoringClient::onPubVolumeDisplayMax(const Object& node)
-{
-    post<MonitoringVolumeDisplayMaxChangeNotification>(float(readNumber(node, 0.0)), this);
-}
-
-void PersistanceMonitoringClient::onPubVolumeRecallReference(const Object& node)
-{
-    post<MonitoringVolumeRecallReferenceChangeNotification>(float(readNumber(node, 0.0)), this);
-}
-
-void PersistanceMonitoringClient::onPubDimLevel(const Object& node)
-{
-    const double level = readNumber(node, 0.0);
-    const std::string text = dbText(level);
-    post<MonitoringDimLevelChangeNotification>(float(level), text, this);
-}
-
-void PersistanceMonitoringClient::onPubTalkbackLevel(const Object& node)
-{
-    const double level = readNumber(node, 0.0);
-    const std::string text = dbText(level);
-    post<MonitoringTalkbackLevelChangeNotification>(float(level), text, this);
-}
-
-void PersistanceMonitoringClient::onPubTalkback2Level(const Object& node)
-{
-    const double level = readNumber(node, 0.0);
-    const std::string text = dbText(level);
-    post<MonitoringTalkback2LevelChangeNotification>(float(level), text, this);
-}
-
-void PersistanceMonitoringClient::onPubPhoneLevel(const Object& node)
-{
-    const double level = readNumber(node, 0.0);
-    const std::string text = dbText(level);
-    post<MonitoringPhoneVolumeChangeNotification>(float(level), text, this);
-}
-
-void PersistanceMonitoringClient::onPubTalkback(const Object& node)
-{
-    post<MonitoringTalkbackChangeNotification>(readBool(node, false), this);
-}
-
-void PersistanceMonitoringClient::onPubTalkback2(const Object& node)
-{
-    post<MonitoringTalkback2ChangeNotification>(readBool(node, false), this);
-}
-
-void PersistanceMonitoringClient::onPubPhoneMute(const Object& node)
-{
-    post<MonitoringPhoneMuteChangeNotification>(readBool(node, false), this);
-}
-
-void PersistanceMonitoringClient::onPubAesInsert(const Object& node)
-{
-    post<MonitoringAESInsertChangeNotification>(readBool(node, false), this);
-}
-
-void PersistanceMonitoringClient::onPubAflInput(const Object& node)
-{
-    post<MonitoringAFLInputChangeNotification>(readBool(node, false), this);
-}
-
-void PersistanceMonitoringClient::onPubBassManagement(const Object& node)
-{
-    post<MonitoringBassManagementChangeNotification>(readBool(node, false), this);
 }
 
 void PersistanceMonitoringClient::onPubPhoneSource(const Object& node)

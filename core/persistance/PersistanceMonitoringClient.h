@@ -228,30 +228,28 @@ private:
 
     // Publication handlers.
     void onPubNothing(const Object&) {}
+    // Handlers that only post the value read, by the notification they post.
+    template <class N>
+    void onPubFlag(const Object& node);
+    template <class N>
+    void onPubNumber(const Object& node);
+    template <class N>
+    void onPubDbLevel(const Object& node);
     void onPubAudioStatus(const Object& node);
     void onPubCodecLabel(const Object& node);
     void onPubUpmixerLabel(const Object& node);
     void onPubListeningFormat(const Object& node);
     void onPubImaxEngaged(const Object& node);
     void onPubVolume(const Object& node);
-    void onPubMute(const Object& node);
     void onPubDim(const Object& node);
-    void onPubBypass(const Object& node);
     void onPubVolumeOffset(const Object& node);
-    void onPubVolumeDisplayMax(const Object& node);
-    void onPubDimLevel(const Object& node);
     void onPubPresets(const Object& node);
     void onPubCurrentPreset(const Object& node);
-    void onPubVolumeRecallReference(const Object& node);
     void onPubMonitoringRemote(const Object& node);
     void onPubSources(const Object& node);
     void onPubDestinations(const Object& node);
     void updateEntitiesRouting(const Object& node);
     void onPubMonitoringSpeakerFunctions(const Object& node);
-    void onPubTalkback(const Object& node);
-    void onPubTalkback2(const Object& node);
-    void onPubTalkbackLevel(const Object& node);
-    void onPubTalkback2Level(const Object& node);
     void onPubListenbackEnable(const Object& node);
     void onPubListenbackLevel(const Object& node);
     void onPubListenback2Enable(const Object& node);
@@ -259,12 +257,7 @@ private:
     void onPubMainDestination(const Object& node);
     void onPubSourceSelectMode(const Object& node);
     void onPubMainSource(const Object& node);
-    void onPubPhoneLevel(const Object& node);
     void onPubPhoneSource(const Object& node);
-    void onPubPhoneMute(const Object& node);
-    void onPubAesInsert(const Object& node);
-    void onPubAflInput(const Object& node);
-    void onPubBassManagement(const Object& node);
     void onPubSpeakerSetAvid(const Object& node);
     void onPubDrc(const Object& node);
     void onPubDownmix(const Object& node);
