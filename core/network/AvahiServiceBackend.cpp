@@ -110,6 +110,18 @@ void AvahiServiceBackend::stop() noexcept
         api->timeout_free(firstState_);
         firstState_ = nullptr;
     }
+    freeLookups();
+    if (client_)
+        avahi_client_free(client_);
+    client_ = nullptr;
+    avahi_threaded_poll_free(poll_);
+    poll_ = nullptr;
+    instances_.clear();
+    listener_ = nullptr;
+}
+
+void AvahiServiceBackend::freeLookups() noexcept
+{
     for (auto& [name, resolver] : resolvers_)
         avahi_service_resolver_free(resolver);
     resolvers_.clear();
@@ -119,13 +131,6 @@ void AvahiServiceBackend::stop() noexcept
     if (browser_)
         avahi_service_browser_free(browser_);
     browser_ = nullptr;
-    if (client_)
-        avahi_client_free(client_);
-    client_ = nullptr;
-    avahi_threaded_poll_free(poll_);
-    poll_ = nullptr;
-    instances_.clear();
-    listener_ = nullptr;
 }
 
 void AvahiServiceBackend::resolveService(const std::string& name)
@@ -183,15 +188,7 @@ void AvahiServiceBackend::onClientState(AvahiClient* client, int state) noexcept
     case AVAHI_CLIENT_FAILURE:
     case AVAHI_CLIENT_CONNECTING:
         // The daemon went away: its browser and resolvers are dead; the client waits for a new daemon.
-        for (auto& [name, resolver] : resolvers_)
-            avahi_service_resolver_free(resolver);
-        resolvers_.clear();
-        for (void* resolver : hostResolvers_)
-            avahi_host_name_resolver_free(static_cast<AvahiHostNameResolver*>(resolver));
-        hostResolvers_.clear();
-        if (browser_)
-            avahi_service_browser_free(browser_);
-        browser_ = nullptr;
+        freeLookups();
         if (listener_) {
             // What that daemon announced is no longer known; a new daemon reports it again.
             for (const auto& [name, instances] : instances_) {

@@ -43,6 +43,8 @@ private:
     using Instance = std::tuple<int, int, std::string>; // interface, protocol, domain
 
     void createBrowser() noexcept;
+    // Frees the browser and every resolver; the client stays.
+    void freeLookups() noexcept;
     void reportClientError(const char* what) noexcept;
 
     std::string type_;
