@@ -49,6 +49,20 @@ bool matchBanner(std::string_view line, std::string& version, std::string& id)
     return true;
 }
 
+// Logs the exception being handled: call only from inside a catch block.
+void logCurrentException()
+{
+    try {
+        throw;
+    } catch (const Poco::Exception& e) {
+        logLine(LogError, "[network/telnet] %s", e.displayText().c_str());
+    } catch (const std::exception& e) {
+        logLine(LogError, "[network/telnet] %s", e.what());
+    } catch (...) {
+        logLine(LogError, "%s", "[network/telnet] Unknow exception !");
+    }
+}
+
 bool isAccessCode(const std::string& code)
 {
     if (code.size() != 10)
@@ -216,12 +230,8 @@ void StreamSocketTelnetMonitoringClient::onReadable()
         processReceived();
         if (sessionExpired())
             failFromReactor("Telnet session time-out: the unit did not answer.");
-    } catch (const Poco::Exception& e) {
-        logLine(LogError, "[network/telnet] %s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        logLine(LogError, "[network/telnet] %s", e.what());
     } catch (...) {
-        logLine(LogError, "%s", "[network/telnet] Unknow exception !");
+        logCurrentException();
     }
 }
 
@@ -291,12 +301,8 @@ std::size_t StreamSocketTelnetMonitoringClient::parseBatch(const char* bytes, st
                     fireMonitoring(0);
                 }
             }
-        } catch (const Poco::Exception& e) {
-            logLine(LogError, "[network/telnet] %s", e.displayText().c_str());
-        } catch (const std::exception& e) {
-            logLine(LogError, "[network/telnet] %s", e.what());
         } catch (...) {
-            logLine(LogError, "%s", "[network/telnet] Unknow exception !");
+            logCurrentException();
         }
     }
     if (identsSeen)
