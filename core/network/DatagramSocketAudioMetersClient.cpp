@@ -1,16 +1,12 @@
 #include "network/DatagramSocketAudioMetersClient.h"
 
+#include "network/HttpPost.h"
 #include "network/NotificationPosting.h"
 #include "service/Logger.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/DNS.h>
-#include <Poco/Net/HTTPClientSession.h>
-#include <Poco/Net/HTTPRequest.h>
-#include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/SocketAddress.h>
-#include <Poco/NullStream.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/Timespan.h>
 
 #include <algorithm>
@@ -52,22 +48,12 @@ bool DatagramSocketAudioMetersClient::sendMetersRequest(const std::string& host,
     logLine(LogInformation, "[network/meters] LiveMeters datagram socket request UDP meters on address http://%s:80",
             host.c_str());
     try {
-        Poco::Net::HTTPClientSession session(host, 80);
-        session.setTimeout(kRequestTimeout);
-        Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, "/rest/monitoring/meters/",
-                                       Poco::Net::HTTPMessage::HTTP_1_1);
         const std::string body = enabled ? "{\"b_enabled\": true}" : "{\"b_enabled\": false}";
-        request.setContentType("application/json");
-        request.setContentLength(static_cast<std::streamsize>(body.size()));
-        session.sendRequest(request) << body;
-        Poco::Net::HTTPResponse response;
-        std::istream& answer = session.receiveResponse(response);
-        Poco::NullOutputStream discard;
-        Poco::StreamCopier::copyStream(answer, discard);
-        const int status = response.getStatus();
-        if (status < 200 || status > 299) {
-            logLine(LogError, "[network/meters] LiveMeters datagram socket request answered HTTP %d %s", status,
-                    response.getReason().c_str());
+        const Network::HttpPostAnswer answer =
+            Network::httpPost(host, 80, "/rest/monitoring/meters/", "application/json", body, kRequestTimeout);
+        if (answer.status < 200 || answer.status > 299) {
+            logLine(LogError, "[network/meters] LiveMeters datagram socket request answered HTTP %d %s", answer.status,
+                    answer.reason.c_str());
             return false;
         }
         return true;

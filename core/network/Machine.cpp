@@ -1,14 +1,10 @@
 #include "network/Machine.h"
 
+#include "network/HttpPost.h"
 #include "network/MachineModel.h"
 #include "service/Logger.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/HTTPClientSession.h>
-#include <Poco/Net/HTTPRequest.h>
-#include <Poco/Net/HTTPResponse.h>
-#include <Poco/NullStream.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/Timespan.h>
 
 #include <charconv>
@@ -104,21 +100,10 @@ std::string Machine::description() const
 bool Machine::setCustomName(const std::string& host, const std::string& name, unsigned short port)
 {
     try {
-        Poco::Net::HTTPClientSession session(host, port);
-        session.setTimeout(kCustomNameTimeout);
-        Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, "/custom_name",
-                                       Poco::Net::HTTPMessage::HTTP_1_1);
-        request.setContentType("text/plain");
-        request.setContentLength(static_cast<std::streamsize>(name.size()));
-        session.sendRequest(request) << name;
-        Poco::Net::HTTPResponse response;
-        std::istream& body = session.receiveResponse(response);
-        Poco::NullOutputStream sink;
-        Poco::StreamCopier::copyStream(body, sink);
-        const int status = static_cast<int>(response.getStatus());
-        if (status < 200 || status > 299) {
-            logLine(LogWarning, "[network/machine] Set custom name refused by %s: HTTP %d %s", host.c_str(), status,
-                    response.getReason().c_str());
+        const HttpPostAnswer answer = httpPost(host, port, "/custom_name", "text/plain", name, kCustomNameTimeout);
+        if (answer.status < 200 || answer.status > 299) {
+            logLine(LogWarning, "[network/machine] Set custom name refused by %s: HTTP %d %s", host.c_str(),
+                    answer.status, answer.reason.c_str());
             return false;
         }
         return true;
