@@ -31,6 +31,20 @@ const EVP_CIPHER* cipherFor(std::size_t keySize) noexcept
     }
 }
 
+// The checks both directions make first, in this order.
+bool checkKeyAndNonce(bool keyValid, std::span<const std::uint8_t> rawNonce, ACError* error)
+{
+    if (!keyValid) {
+        failWithFramework(error, "Invalid AES key size");
+        return false;
+    }
+    if (rawNonce.size() != ACAESGCM::NonceSize) {
+        failWithFramework(error, "Invalid GCM nonce size");
+        return false;
+    }
+    return true;
+}
+
 // libcrypto counts in int; longer inputs go through in pieces.
 constexpr std::size_t Piece = std::size_t{1} << 30;
 
@@ -108,12 +122,7 @@ bool ACAESGCM::encryptInto(std::span<const std::uint8_t> plaintext, std::span<co
                            std::span<const std::uint8_t> aad, std::span<std::uint8_t> ciphertext,
                            std::span<std::uint8_t> tag, ACError* error) const
 {
-    if (!m_keyValid) {
-        failWithFramework(error, "Invalid AES key size");
-        return false;
-    }
-    if (rawNonce.size() != NonceSize) {
-        failWithFramework(error, "Invalid GCM nonce size");
+    if (!checkKeyAndNonce(m_keyValid, rawNonce, error)) {
         return false;
     }
     if (ciphertext.size() != plaintext.size() || tag.size() != TagSize) {
@@ -141,12 +150,7 @@ bool ACAESGCM::decryptInto(std::span<const std::uint8_t> ciphertext, std::span<c
                            std::span<const std::uint8_t> aad, std::span<const std::uint8_t> tag,
                            std::span<std::uint8_t> plaintext, ACError* error) const
 {
-    if (!m_keyValid) {
-        failWithFramework(error, "Invalid AES key size");
-        return false;
-    }
-    if (rawNonce.size() != NonceSize) {
-        failWithFramework(error, "Invalid GCM nonce size");
+    if (!checkKeyAndNonce(m_keyValid, rawNonce, error)) {
         return false;
     }
     if (tag.size() != TagSize) {
