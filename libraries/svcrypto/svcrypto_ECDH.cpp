@@ -43,17 +43,12 @@ void scramble(std::uint8_t* r) noexcept
 
 void putI64(std::uint8_t* p, std::int64_t value) noexcept
 {
-    const auto v = static_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    storeLittleEndian(p, static_cast<std::uint64_t>(value));
 }
 
 std::int64_t getI64(const std::uint8_t* p) noexcept
 {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = v << 8 | p[i];
-    return static_cast<std::int64_t>(v);
+    return static_cast<std::int64_t>(loadLittleEndian<std::uint64_t>(p));
 }
 
 void putIdentifier(std::uint8_t* at, const Identifier& identifier) noexcept

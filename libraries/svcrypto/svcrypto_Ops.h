@@ -1,11 +1,12 @@
 #pragma once
-// Byte operations of the crypto library: base-64, XOR, wiping, copying, comparing, random bytes.
+// Byte operations of the crypto library: base-64, XOR, wiping, copying, comparing, byte order, random bytes.
 // Stateless; any thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace svcrypto {
 
@@ -41,6 +42,25 @@ void copyBytes(void* dst, const void* src, std::size_t n) noexcept;
 int compareBytes(const void* a, const void* b, std::size_t n) noexcept;
 // Equality in time that depends only on n: for secrets and MACs.
 bool constantTimeEqual(const void* a, const void* b, std::size_t n) noexcept;
+
+// The records' multi-byte fields: little-endian, sizeof(U) bytes at p.
+template <class U>
+void storeLittleEndian(std::uint8_t* p, U value) noexcept
+{
+    static_assert(std::is_unsigned_v<U>);
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+template <class U>
+U loadLittleEndian(const std::uint8_t* p) noexcept
+{
+    static_assert(std::is_unsigned_v<U>);
+    U value = 0;
+    for (std::size_t i = sizeof(U); i-- > 0;)
+        value = static_cast<U>(value << 8 | p[i]);
+    return value;
+}
 
 // Cryptographically strong random bytes; PlatformCryptException "Cannot generate random data" on failure.
 void randomBytes(void* p, std::size_t n);

@@ -2,6 +2,7 @@
 #include "svcrypto/svcrypto_AESKey.h"
 #include "svcrypto/svcrypto_AESTransform.h"
 #include "svcrypto/svcrypto_CryptoException.h"
+#include "svcrypto/svcrypto_Ops.h"
 #include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
@@ -44,20 +45,6 @@ void scramble(const std::uint8_t* in, std::uint8_t* out) noexcept
     const std::uint8_t s = in[ScrambleAt];
     for (std::size_t i = 0; i < AESTransform::HeaderSize; ++i)
         out[i] = i == ScrambleAt ? s : static_cast<std::uint8_t>(in[i] ^ s);
-}
-
-void putU32(std::uint8_t* p, std::uint32_t v) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t getU32(const std::uint8_t* p) noexcept
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | p[i];
-    return v;
 }
 
 // Wipes and empties the output unless the operation got to its end.
@@ -234,7 +221,7 @@ void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AES
     copyBytes(h, Magic, sizeof Magic);
     h[LengthAt] = static_cast<std::uint8_t>(HeaderSize);
     h[VersionAt] = Version;
-    putU32(h + PlaintextLengthAt, static_cast<std::uint32_t>(plaintext.size()));
+    storeLittleEndian(h + PlaintextLengthAt, static_cast<std::uint32_t>(plaintext.size()));
 
     std::size_t produced = 0;
     if (kind_ == GCM) {
@@ -275,7 +262,7 @@ void AESTransform::decrypt(ByteRange cipherData, MixedBuffer<256>& out, const AE
         SVCORE_THROW(CryptoException, "Invalid Cipher Data");
     // The header is outside the authentication: a recorded length that differs from what was deciphered would
     // either cut the plaintext silently or hand out bytes never written, so both are refused.
-    const std::uint32_t recorded = getU32(h + PlaintextLengthAt);
+    const std::uint32_t recorded = loadLittleEndian<std::uint32_t>(h + PlaintextLengthAt);
 
     std::size_t produced = 0;
     if (kind_ == GCM) {
