@@ -36,6 +36,18 @@ std::vector<Entry> readList(JsonObjectReader& reader, const char* key)
     return entries;
 }
 
+// The two list messages, alike but for their entry type.
+template <class ListValue>
+std::optional<ListValue> readListValue(const nlohmann::json& object)
+{
+    JsonObjectReader r(object);
+    ListValue v;
+    v.key = r.requiredString("key");
+    v.values = readList<typename decltype(v.values)::value_type>(r, "values");
+    v.srpid = r.requiredInt("srpid");
+    return finish(r, std::move(v));
+}
+
 template <class Nested>
 Nested readNested(JsonObjectReader& reader, const char* key)
 {
@@ -180,22 +192,12 @@ std::optional<JsonAudioStatusValue> JsonAudioStatusValue::fromJson(const nlohman
 
 std::optional<JsonListValue> JsonListValue::fromJson(const nlohmann::json& object)
 {
-    JsonObjectReader r(object);
-    JsonListValue v;
-    v.key = r.requiredString("key");
-    v.values = readList<KeyValueObject>(r, "values");
-    v.srpid = r.requiredInt("srpid");
-    return finish(r, std::move(v));
+    return readListValue<JsonListValue>(object);
 }
 
 std::optional<JsonUnsignedListValue> JsonUnsignedListValue::fromJson(const nlohmann::json& object)
 {
-    JsonObjectReader r(object);
-    JsonUnsignedListValue v;
-    v.key = r.requiredString("key");
-    v.values = readList<UnsignedKeyValueObject>(r, "values");
-    v.srpid = r.requiredInt("srpid");
-    return finish(r, std::move(v));
+    return readListValue<JsonUnsignedListValue>(object);
 }
 
 std::optional<JsonCurrentValue> JsonCurrentValue::fromJson(const nlohmann::json& object)

@@ -3,8 +3,29 @@
 #include "foundation/JsonReader.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace Sorvane::App {
+
+namespace {
+
+// Both kinds of entry: "id" (signed or not, as the entry's id) and "name" are required.
+template <class Entry>
+std::optional<Entry> readEntry(const nlohmann::json& object)
+{
+    Platform::JsonObjectReader reader(object);
+    Entry entry;
+    if constexpr (std::is_signed_v<decltype(entry.id)>)
+        entry.id = reader.requiredInt("id");
+    else
+        entry.id = reader.requiredUInt("id");
+    entry.name = reader.requiredString("name");
+    if (!reader.ok())
+        return std::nullopt;
+    return entry;
+}
+
+} // namespace
 
 const KeyValueObject& KeyValueObject::unknownEntry()
 {
@@ -14,13 +35,7 @@ const KeyValueObject& KeyValueObject::unknownEntry()
 
 std::optional<KeyValueObject> KeyValueObject::fromJson(const nlohmann::json& object)
 {
-    Platform::JsonObjectReader reader(object);
-    KeyValueObject entry;
-    entry.id = reader.requiredInt("id");
-    entry.name = reader.requiredString("name");
-    if (!reader.ok())
-        return std::nullopt;
-    return entry;
+    return readEntry<KeyValueObject>(object);
 }
 
 const UnsignedKeyValueObject& UnsignedKeyValueObject::unknownFormat()
@@ -31,13 +46,7 @@ const UnsignedKeyValueObject& UnsignedKeyValueObject::unknownFormat()
 
 std::optional<UnsignedKeyValueObject> UnsignedKeyValueObject::fromJson(const nlohmann::json& object)
 {
-    Platform::JsonObjectReader reader(object);
-    UnsignedKeyValueObject entry;
-    entry.id = reader.requiredUInt("id");
-    entry.name = reader.requiredString("name");
-    if (!reader.ok())
-        return std::nullopt;
-    return entry;
+    return readEntry<UnsignedKeyValueObject>(object);
 }
 
 } // namespace Sorvane::App
