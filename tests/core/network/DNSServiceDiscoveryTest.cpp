@@ -1,5 +1,7 @@
 #include "network/DNSServiceDiscovery.h"
 
+#include "LogCapture.h"
+
 #include "service/Logger.h"
 
 #include <Poco/Delegate.h>
@@ -7,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,25 +16,6 @@
 using namespace Sorvane::Communication::Network;
 
 namespace {
-
-std::mutex logMutex;
-std::vector<std::string> logLines;
-
-void captureSink(int, const char* text)
-{
-    std::lock_guard lock(logMutex);
-    logLines.emplace_back(text);
-}
-
-bool logged(const std::string& line)
-{
-    std::lock_guard lock(logMutex);
-    for (const auto& seen : logLines) {
-        if (seen == line)
-            return true;
-    }
-    return false;
-}
 
 // Takes the discovery's requests; the test plays the DNS-SD side by calling the listener itself.
 class FakeBackend final : public DNSServiceBackend {
@@ -68,12 +50,6 @@ class DNSServiceDiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard lock(logMutex);
-            logLines.clear();
-        }
-        Sorvane::setLogSink(captureSink);
-        Sorvane::setLogMaskForTesting(0xFF);
         auto owned = std::make_unique<FakeBackend>();
         backend = owned.get();
         discovery = std::make_unique<DNSServiceDiscovery>(std::move(owned));
@@ -85,8 +61,6 @@ protected:
     void TearDown() override
     {
         discovery.reset();
-        Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
-        Sorvane::setLogSink(nullptr);
     }
 
     void onList(const void*, std::vector<Machine>& list) { lists.push_back(list); }
@@ -98,6 +72,7 @@ protected:
         backend->listener->onServiceResolved(name, host, properties);
     }
 
+    SorvaneTest::LogCapture log;
     FakeBackend* backend = nullptr;
     std::unique_ptr<DNSServiceDiscovery> discovery;
     std::vector<std::vector<Machine>> lists;
@@ -137,14 +112,14 @@ TEST(DNSServiceDiscoveryNames, SrpidFromServiceName)
 TEST_F(DNSServiceDiscoveryTest, BrowsesTheUnitTypeAndResolvesWhatItFinds)
 {
     EXPECT_EQ(backend->type, "_sorvanetelnet._tcp");
-    EXPECT_TRUE(logged("[network/dns-sd] Start async detection"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] Start async detection"));
     announce("Vantorix 1234", "vtx-1234.local", {});
     EXPECT_EQ(backend->resolvedServices, std::vector<std::string>{"Vantorix 1234"});
     EXPECT_EQ(backend->resolvedHosts, std::vector<std::string>{"vtx-1234.local"});
     EXPECT_TRUE(lists.empty()); // published once the address is known
 
     backend->listener->onHostResolved("vtx-1234.local", "127.0.0.170");
-    EXPECT_TRUE(logged("[network/dns-sd] Set machine address 127.0.0.170 for host vtx-1234.local"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] Set machine address 127.0.0.170 for host vtx-1234.local"));
     ASSERT_EQ(lists.size(), 1u);
     ASSERT_EQ(lists[0].size(), 1u);
     const Machine& unit = lists[0][0];
@@ -246,7 +221,8 @@ TEST_F(DNSServiceDiscoveryTest, TxtAddressIsTakenOnlyWhenItIsAnIPv4Literal)
         backend->resolvedHosts.clear();
         announce("Booth %s", "booth.local", txt({{"srpid", "2"}, {"ipv4", bad}}));
         EXPECT_EQ(backend->resolvedHosts, std::vector<std::string>{"booth.local"}) << bad;
-        EXPECT_TRUE(logged(std::string("[network/dns-sd] Ignored ipv4 \"") + bad + "\" of service Booth %s")) << bad;
+        EXPECT_TRUE(log.logged(std::string("[network/dns-sd] Ignored ipv4 \"") + bad + "\" of service Booth %s"))
+            << bad;
     }
     EXPECT_FALSE(discovery->machines()[1].hasAddress());
     backend->listener->onHostResolved("booth.local", "127.0.0.173");
@@ -266,7 +242,7 @@ TEST_F(DNSServiceDiscoveryTest, AddressRules)
 
     lists.clear();
     backend->listener->onHostResolved("nobody.local", "127.0.0.175");
-    EXPECT_TRUE(logged("[network/dns-sd] Set machine address fail for host nobody.local"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] Set machine address fail for host nobody.local"));
     EXPECT_EQ(lists.size(), 1u); // published all the same
 }
 
@@ -275,7 +251,7 @@ TEST_F(DNSServiceDiscoveryTest, ErrorsAreLoggedReportedAndPublishTheList)
     announce("Studio", "studio.local", txt({{"srpid", "1"}, {"ipv4", "127.0.0.176"}}));
     lists.clear();
     backend->listener->onError(-26, "Daemon not running %s");
-    EXPECT_TRUE(logged("[network/dns-sd] (-26) Daemon not running %s"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] (-26) Daemon not running %s"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, -26);
     EXPECT_EQ(errors[0].message, "Daemon not running %s");
@@ -287,13 +263,13 @@ TEST_F(DNSServiceDiscoveryTest, StopEmptiesTheListAndStartFailureIsLogged)
 {
     announce("Studio", "studio.local", txt({{"srpid", "1"}, {"ipv4", "127.0.0.177"}}));
     discovery->stop();
-    EXPECT_TRUE(logged("[network/dns-sd] Stop async detection"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] Stop async detection"));
     EXPECT_EQ(backend->listener, nullptr);
     EXPECT_TRUE(discovery->machines().empty());
 
     backend->failStart = true;
     discovery->start(1000);
-    EXPECT_TRUE(logged("[network/dns-sd] no browser here"));
+    EXPECT_TRUE(log.logged("[network/dns-sd] no browser here"));
 }
 
 } // namespace

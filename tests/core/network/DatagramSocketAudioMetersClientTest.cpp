@@ -1,5 +1,6 @@
 #include "network/DatagramSocketAudioMetersClient.h"
 
+#include "LogCapture.h"
 #include "MeterUnit.h"
 #include "network/NotificationPosting.h"
 #include "service/Logger.h"
@@ -28,24 +29,6 @@ constexpr const char* kStranger = "127.0.0.182";
 constexpr const char* kSwitchOn = "POST /rest/monitoring/meters/ application/json 19 {\"b_enabled\": true}";
 constexpr const char* kSwitchOff = "POST /rest/monitoring/meters/ application/json 20 {\"b_enabled\": false}";
 
-std::mutex logMutex;
-std::vector<std::string> logLines;
-
-void captureSink(int, const char* text)
-{
-    std::lock_guard lock(logMutex);
-    logLines.emplace_back(text);
-}
-
-int countLogged(const std::string& line)
-{
-    std::lock_guard lock(logMutex);
-    int count = 0;
-    for (const auto& seen : logLines)
-        count += seen == line;
-    return count;
-}
-
 bool portIsFree(int port)
 {
     try {
@@ -60,12 +43,7 @@ class DatagramSocketAudioMetersClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard lock(logMutex);
-            logLines.clear();
-        }
-        Sorvane::setLogSink(captureSink);
-        Sorvane::setLogMaskForTesting(0xFF);
+        log.clear();
         Sorvane::Notification::addNotificationObserver(observer);
         client->socketEvent += Poco::delegate(this, &DatagramSocketAudioMetersClientTest::onSocket);
     }
@@ -73,8 +51,6 @@ protected:
     {
         client.reset();
         Sorvane::Notification::removeNotificationObserver(observer);
-        Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
-        Sorvane::setLogSink(nullptr);
     }
 
     void onMeters(const Poco::AutoPtr<AudioMetersNotification>& n)
@@ -110,6 +86,7 @@ protected:
         return received[taken++];
     }
 
+    SorvaneTest::LogCapture log;
     MeterUnit unit{kUnit};
     std::unique_ptr<DatagramSocketAudioMetersClient> client = std::make_unique<DatagramSocketAudioMetersClient>();
     Poco::NObserver<DatagramSocketAudioMetersClientTest, AudioMetersNotification> observer{
@@ -126,7 +103,7 @@ TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
     ASSERT_TRUE(client->connect(kUnit, 48000));
     EXPECT_TRUE(client->isConnected());
     EXPECT_EQ(unit.requests(), std::vector<std::string>{kSwitchOn});
-    EXPECT_EQ(countLogged(
+    EXPECT_EQ(log.count(
                   "[network/meters] LiveMeters datagram socket request UDP meters on address http://127.0.0.181:80"),
               1);
 
@@ -134,7 +111,7 @@ TEST_F(DatagramSocketAudioMetersClientTest, SwitchesOnReceivesAndSwitchesOff)
     EXPECT_EQ(next(), "1,2,3,");
     MeterUnit::send(meterDatagram({}), kUnit);
     EXPECT_EQ(next(), "");
-    EXPECT_EQ(countLogged("[sorvane/notification] AudioMetersNotification"), 0); // posted quietly
+    EXPECT_EQ(log.count("[sorvane/notification] AudioMetersNotification"), 0); // posted quietly
 
     client->disconnect();
     EXPECT_FALSE(client->isConnected());
@@ -161,7 +138,7 @@ TEST_F(DatagramSocketAudioMetersClientTest, DropsStrangersShortAndMalformedDatag
     EXPECT_EQ(next(), "5,");
     EXPECT_EQ(next(std::chrono::milliseconds(200)), "none");
     // One warning for the burst, however many datagrams it held; malformed ones from the unit say nothing.
-    EXPECT_EQ(countLogged("LiveMeters DatagramSocket client: Wrong incoming packet !"), 1);
+    EXPECT_EQ(log.count("LiveMeters DatagramSocket client: Wrong incoming packet !"), 1);
 }
 
 TEST_F(DatagramSocketAudioMetersClientTest, ModeSelectsTheKindOfDatagram)
@@ -183,7 +160,7 @@ TEST_F(DatagramSocketAudioMetersClientTest, FailedSwitchRequestLeavesNothingOpen
     EXPECT_FALSE(client->connect(kUnit, 48000));
     EXPECT_FALSE(client->isConnected());
     EXPECT_TRUE(portIsFree(48000));
-    EXPECT_EQ(countLogged("[network/meters] LiveMeters datagram socket request answered HTTP 500 Internal Server Error"),
+    EXPECT_EQ(log.count("[network/meters] LiveMeters datagram socket request answered HTTP 500 Internal Server Error"),
               1);
 
     // Nobody listens on the stranger's port 80.

@@ -1,5 +1,6 @@
 #include "network/FileSystem.h"
 
+#include "LogCapture.h"
 #include "service/Logger.h"
 
 #include <Poco/Exception.h>
@@ -25,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> g_lines;
-
-void captureSink(int, const char* text)
-{
-    g_lines.emplace_back(text);
-}
-
 void writeText(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -55,17 +49,8 @@ protected:
         home = root / "home";
         fs::create_directories(home);
         variables["HOME"] = home.string();
-        g_lines.clear();
-        Sorvane::setLogSink(captureSink);
-        Sorvane::setLogMaskForTesting(Sorvane::LogError | Sorvane::LogWarning | Sorvane::LogInformation);
-        g_lines.clear();
     }
-    void TearDown() override
-    {
-        Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
-        Sorvane::setLogSink(nullptr);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
 
     FileSystem make() const
     {
@@ -80,11 +65,7 @@ protected:
 
     std::string folder(const fs::path& path) const { return path.string() + "/"; }
 
-    bool logged(const std::string& line) const
-    {
-        return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end();
-    }
-
+    SorvaneTest::LogCapture log{Sorvane::LogError | Sorvane::LogWarning | Sorvane::LogInformation};
     fs::path root;
     fs::path home;
     std::map<std::string, std::string> variables;
@@ -129,12 +110,12 @@ TEST_F(FileSystemTest, WithoutHomeOnlyWholePathsWork)
     EXPECT_FALSE(files.exists("Sorvane", FolderKind::Caches));
     std::istringstream data("x");
     EXPECT_EQ(files.writeFile(data, "Sorvane/a.json", FolderKind::Caches), 0);
-    EXPECT_TRUE(logged("[io/filesystem] No folder of kind 5 for Sorvane"));
+    EXPECT_TRUE(log.logged("[io/filesystem] No folder of kind 5 for Sorvane"));
 
     writeText(root / "plain", "12345");
     EXPECT_EQ(files.size((root / "plain").string(), FolderKind::None), 5u);
     EXPECT_FALSE(files.exists((root / "plain").string(), static_cast<FolderKind>(6)));
-    EXPECT_TRUE(logged("[io/filesystem] Unknown folder kind 6"));
+    EXPECT_TRUE(log.logged("[io/filesystem] Unknown folder kind 6"));
 }
 
 TEST(FileSystemJoinTest, NamesNeverLeaveTheirFolder)
@@ -194,8 +175,8 @@ TEST_F(FileSystemTest, EscapingNamesAreRefusedAndLogged)
     std::istringstream data("x");
     EXPECT_EQ(files.writeFile(data, "../secret", FolderKind::Caches), 0);
     EXPECT_EQ(readText(home / "secret"), "s");
-    EXPECT_TRUE(logged("[io/filesystem] Bad path syntax: File name leaves its folder: ../secret"))
-        << ::testing::PrintToString(g_lines);
+    EXPECT_TRUE(log.logged("[io/filesystem] Bad path syntax: File name leaves its folder: ../secret"))
+        << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(FileSystemTest, WriteThenReadAndSize)
@@ -204,7 +185,7 @@ TEST_F(FileSystemTest, WriteThenReadAndSize)
     const std::string data(10000, 'q');
     std::istringstream in(data);
     EXPECT_EQ(files.writeFile(in, "Sorvane/image.bin", FolderKind::Caches), 10000);
-    EXPECT_TRUE(logged("[io/filesystem] Write to file " + (home / ".cache/Sorvane/image.bin").string() + " 10000 bytes"));
+    EXPECT_TRUE(log.logged("[io/filesystem] Write to file " + (home / ".cache/Sorvane/image.bin").string() + " 10000 bytes"));
     EXPECT_TRUE(files.isFile("Sorvane/image.bin", FolderKind::Caches));
     EXPECT_FALSE(files.isDirectory("Sorvane/image.bin", FolderKind::Caches));
     EXPECT_EQ(files.size("Sorvane/image.bin", FolderKind::Caches), 10000u);
@@ -227,9 +208,10 @@ TEST_F(FileSystemTest, WriteIntoAMissingFolderWritesNothing)
     const FileSystem files = make();
     std::istringstream in("data");
     EXPECT_EQ(files.writeFile(in, "nowhere/file", FolderKind::Caches), 0);
-    EXPECT_TRUE(logged("[io/filesystem] Write to file " + (home / ".cache/nowhere/file").string() + " 0 bytes"));
-    ASSERT_GE(g_lines.size(), 2u);
-    EXPECT_EQ(g_lines[g_lines.size() - 2].rfind("[io/filesystem] ", 0), 0u);
+    EXPECT_TRUE(log.logged("[io/filesystem] Write to file " + (home / ".cache/nowhere/file").string() + " 0 bytes"));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("[io/filesystem] ", 0), 0u);
 }
 
 namespace {
@@ -284,11 +266,11 @@ TEST_F(FileSystemTest, FoldersAreCreatedOnceAndOnlyFilesRemoved)
 {
     const FileSystem files = make();
     EXPECT_TRUE(files.createDirectory("Sorvane/backups", FolderKind::Caches));
-    g_lines.clear();
+    log.clear();
     EXPECT_FALSE(files.createDirectory("Sorvane/backups", FolderKind::Caches));
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(files.createDirectory("Sorvane/a/b", FolderKind::Caches)); // one level only
-    EXPECT_FALSE(g_lines.empty());
+    EXPECT_FALSE(log.lines().empty());
 
     const fs::path cache = home / ".cache/Sorvane";
     writeText(cache / "one", "1");

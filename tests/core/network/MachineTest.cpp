@@ -1,5 +1,6 @@
 #include "network/Machine.h"
 
+#include "LogCapture.h"
 #include "service/Logger.h"
 
 #include <Poco/Net/HTTPRequestHandler.h>
@@ -127,31 +128,9 @@ private:
 
 } // namespace
 
-namespace {
-
-std::vector<std::string> g_logged;
-
-void captureSink(int, const char* text)
-{
-    g_logged.emplace_back(text);
-}
-
-bool loggedStartingWith(const std::string& prefix)
-{
-    for (const std::string& line : g_logged) {
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 TEST(MachineTest, SetCustomNameChecksTheAnswer)
 {
-    Sorvane::setLogSink(captureSink);
-    Sorvane::setLogMaskForTesting(Sorvane::LogError | Sorvane::LogWarning);
-    g_logged.clear();
+    SorvaneTest::LogCapture log(Sorvane::LogError | Sorvane::LogWarning);
     {
         RecordingServer server(Poco::Net::HTTPResponse::HTTP_OK);
         EXPECT_TRUE(Machine::setCustomName("127.0.0.2", "Mix room", server.port()));
@@ -161,16 +140,14 @@ TEST(MachineTest, SetCustomNameChecksTheAnswer)
     {
         RecordingServer server(Poco::Net::HTTPResponse::HTTP_INTERNAL_SERVER_ERROR);
         EXPECT_FALSE(Machine::setCustomName("127.0.0.2", "Mix room", server.port()));
-        EXPECT_TRUE(loggedStartingWith("[network/machine] Set custom name refused by 127.0.0.2: HTTP 500"));
+        EXPECT_TRUE(log.startsWith("[network/machine] Set custom name refused by 127.0.0.2: HTTP 500"));
     }
-    g_logged.clear();
+    log.clear();
     unsigned short closedPort = 0;
     {
         Poco::Net::ServerSocket probe(Poco::Net::SocketAddress("127.0.0.2", 0));
         closedPort = probe.address().port();
     }
     EXPECT_FALSE(Machine::setCustomName("127.0.0.2", "Mix room", closedPort));
-    EXPECT_TRUE(loggedStartingWith("[network/machine] ")) << "a refused connection is logged";
-    Sorvane::setLogSink(nullptr);
-    Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
+    EXPECT_TRUE(log.startsWith("[network/machine] ")) << "a refused connection is logged";
 }

@@ -1,6 +1,7 @@
 #include "network/MonitoringChangeNotifications.h"
 #include "network/NotificationPosting.h"
 
+#include "LogCapture.h"
 #include "StubMonitoringClient.h"
 
 #include "service/Logger.h"
@@ -16,13 +17,6 @@ using namespace Sorvane::Notification;
 using SorvaneTest::StubMonitoringClient;
 
 namespace {
-
-std::vector<std::string> g_lines;
-
-void captureSink(int, const char* text)
-{
-    g_lines.emplace_back(text);
-}
 
 template <class N, class... Args>
 std::string nameOf(Args&&... args)
@@ -146,9 +140,7 @@ public:
 
 TEST(NotificationTest, PostingLogsUnlessQuietAndDeliversByClass)
 {
-    Sorvane::setLogSink(captureSink);
-    Sorvane::setLogMaskForTesting(0xFF);
-    g_lines.clear();
+    SorvaneTest::LogCapture log;
 
     StubMonitoringClient client(42);
     Observer first;
@@ -165,11 +157,9 @@ TEST(NotificationTest, PostingLogsUnlessQuietAndDeliversByClass)
 
     removeNotificationObserver(one);
     removeNotificationObserver(two);
-    Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
-    Sorvane::setLogSink(nullptr);
 
     EXPECT_EQ(first.muted, (std::vector<bool>{true, false}));
     EXPECT_EQ(second.muted, (std::vector<bool>{true, false}));
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"[sorvane/notification] MonitoringMuteChange (#42)",
-                                                 "[sorvane/notification] MonitoringDimChange (#42)"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[sorvane/notification] MonitoringMuteChange (#42)",
+                                                     "[sorvane/notification] MonitoringDimChange (#42)"}));
 }

@@ -1,5 +1,6 @@
 #include "network/StreamSocketTelnetMonitoringClient.h"
 
+#include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "StatusRecorder.h"
 #include "TelnetUnitPeer.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace Sorvane::Communication::Telnet;
+using SorvaneTest::LogCapture;
 using SorvaneTest::NotificationRecorder;
 using SorvaneTest::StatusRecorder;
 using SorvaneTest::TelnetUnitPeer;
@@ -53,50 +55,6 @@ private:
     Client& _client;
     std::mutex _mutex;
     std::vector<int> _seen;
-};
-
-// Captures log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        {
-            std::lock_guard<std::mutex> guard(mutex());
-            lines().clear();
-        }
-        Sorvane::setLogMaskForTesting(0x1F);
-        Sorvane::setLogSink(&LogCapture::sink);
-    }
-    ~LogCapture()
-    {
-        Sorvane::setLogSink(nullptr);
-        Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(std::getenv("SORVANE_LOG_MASK")));
-    }
-    bool contains(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(mutex());
-        for (const auto& line : lines())
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> l;
-        return l;
-    }
-    static void sink(int, const char* text)
-    {
-        std::lock_guard<std::mutex> guard(mutex());
-        lines().emplace_back(text);
-    }
 };
 
 // One unit on its own address and a client connected to it.
@@ -196,7 +154,7 @@ TEST(TelnetSession, SettersAreAnsweredWithStateLines)
 
 TEST(TelnetSession, FilteredAndRewrittenCommands)
 {
-    LogCapture log;
+    LogCapture log(0x1F);
     Connection c("127.0.0.34");
     c.peer.setBanner("Welcome on Sorvane Vantorix (Version 4.0.1, ID 8388609)"); // class 8
     c.peer.setStateDump({"VOLUME -20.5"});
