@@ -2,33 +2,19 @@
 #include "ogf/ogf_convert.h"
 #include "ogf/ogf_symbol.h"
 
+#include "OgfTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+using OgfTest::exportText;
+using OgfTest::import;
+using OgfTest::kCompact;
+
 namespace {
-
-const ogf_convert_options kCompact = {OGF_CONVERT_NO_ROOT, nullptr};
-
-ogf_t* import(const std::string& text, const ogf_convert_options* options = &kCompact)
-{
-    ogf_t* root = nullptr;
-    EXPECT_EQ(ogf_json_import(text.c_str(), nullptr, 0, &root, options), 0) << text;
-    return root;
-}
-
-std::string exportText(const ogf_t* tree, const ogf_convert_options* options = &kCompact)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (ogf_json_export(tree, nullptr, &text, &length, options) != 0)
-        return "<export failed>";
-    std::string out(text, length);
-    std::free(text);
-    return out;
-}
 
 struct RoundTrip {
     const char* input;

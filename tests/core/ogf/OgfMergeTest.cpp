@@ -2,11 +2,15 @@
 #include "ogf/ogf_path.h"
 #include "ogf/ogf_symbol.h"
 
+#include "OgfTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using OgfTest::intList;
 
 namespace {
 
@@ -21,14 +25,6 @@ ogf_t* hashOf(std::initializer_list<std::pair<const char*, ogf_t*>> entries)
     for (const auto& [key, value] : entries)
         ogf_hash_set(hash, sym(key), value);
     return hash;
-}
-
-ogf_t* listOf(std::initializer_list<int> values)
-{
-    ogf_t* list = ogf_new_list();
-    for (int v : values)
-        ogf_list_append(list, ogf_new_int(v));
-    return list;
 }
 
 struct Change {
@@ -89,8 +85,8 @@ TEST(OgfMerge, ChangedScalarIsReportedWithItsPathAndKey)
 
 TEST(OgfMerge, UnchangedTreeReportsNothing)
 {
-    ogf_t* dst = hashOf({{"l", listOf({1, 2})}, {"d", ogf_new_double(0.5)}});
-    ogf_t* src = hashOf({{"l", listOf({1, 2})}, {"d", ogf_new_double(0.5)}});
+    ogf_t* dst = hashOf({{"l", intList({1, 2})}, {"d", ogf_new_double(0.5)}});
+    ogf_t* src = hashOf({{"l", intList({1, 2})}, {"d", ogf_new_double(0.5)}});
     EXPECT_TRUE(merge(dst, src).empty());
     EXPECT_TRUE(merge(dst, dst).empty());
     ogf_unref(src);
@@ -113,8 +109,8 @@ TEST(OgfMerge, TypeChangeReplacesAtTheContainersPath)
 
 TEST(OgfMerge, ShorterListTrimsAndReportsTheList)
 {
-    ogf_t* dst = listOf({1, 2, 3});
-    ogf_t* src = listOf({1, 2});
+    ogf_t* dst = intList({1, 2, 3});
+    ogf_t* src = intList({1, 2});
     const auto changes = merge(dst, src);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].path, "/");
@@ -127,8 +123,8 @@ TEST(OgfMerge, ShorterListTrimsAndReportsTheList)
 
 TEST(OgfMerge, ListElementIsReplacedInPlaceAtItsOwnIndex)
 {
-    ogf_t* dst = hashOf({{"l", listOf({1, 2, 3})}});
-    ogf_t* src = hashOf({{"l", listOf({1, 9, 3, 4})}});
+    ogf_t* dst = hashOf({{"l", intList({1, 2, 3})}});
+    ogf_t* src = hashOf({{"l", intList({1, 9, 3, 4})}});
     const auto changes = merge(dst, src);
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].path, "/l[1]");

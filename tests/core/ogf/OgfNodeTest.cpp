@@ -1,21 +1,17 @@
 #include "ogf/ogf.h"
 #include "ogf/ogf_symbol.h"
 
+#include "OgfTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace {
+using OgfTest::intList;
 
-ogf_t* intList(std::initializer_list<int> values)
-{
-    ogf_t* list = ogf_new_list();
-    for (int v : values)
-        ogf_list_append(list, ogf_new_int(v));
-    return list;
-}
+namespace {
 
 ogf_t* intHash(std::initializer_list<std::pair<const char*, int>> entries)
 {

@@ -2,36 +2,18 @@
 #include "ogf/ogf_convert.h"
 #include "ogf/ogf_symbol.h"
 
+#include "OgfTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace Sorvane::Communication::Persistance;
+using OgfTest::exportText;
+using OgfTest::fromJson;
 
 namespace {
-
-OgfObject::Ptr fromJson(const std::string& text)
-{
-    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
-    _ogf_t* node = nullptr;
-    EXPECT_EQ(ogf_json_import(text.c_str(), nullptr, 0, &node, &options), 0) << text;
-    OgfObject::Ptr object = new OgfObject(node, true);
-    ogf_unref(node);
-    return object;
-}
-
-std::string toJson(const OgfObject& object)
-{
-    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
-    char* text = nullptr;
-    size_t length = 0;
-    if (ogf_json_export(object.node(), nullptr, &text, &length, &options) != 0)
-        return "<export failed>";
-    std::string out(text, length);
-    free(text);
-    return out;
-}
 
 TEST(OgfObject, GettersReadTheirTypeAndElseTheDefault)
 {
@@ -115,7 +97,7 @@ TEST(OgfObject, AnyConversionsTable)
         EXPECT_EQ(object->type(), row.type) << row.name;
         OgfObject::Ptr list = new OgfObject(OGF_TYPE_LIST);
         EXPECT_TRUE(list->append(*object)) << row.name;
-        EXPECT_EQ(toJson(*list), row.json) << row.name;
+        EXPECT_EQ(exportText(list->node()), row.json) << row.name;
     }
     OgfObject::Ptr empty = new OgfObject(Poco::Any());
     EXPECT_EQ(empty->node(), nullptr);
@@ -142,7 +124,7 @@ TEST(OgfObject, SettersAppendersCopyAndClear)
     EXPECT_TRUE(hash->set(a, 1));
     EXPECT_TRUE(hash->set(b, static_cast<ogf_sym_t>(OGF_SYM_TRUE)));
     EXPECT_TRUE(hash->set(c, Poco::Any(std::string("x"))));
-    EXPECT_EQ(toJson(*hash), R"J({"os-a":1,"os-b":true,"os-c":"x"})J");
+    EXPECT_EQ(exportText(hash->node()), R"J({"os-a":1,"os-b":true,"os-c":"x"})J");
     EXPECT_FALSE(hash->append(1)) << "append is for lists";
 
     OgfObject::Ptr list = new OgfObject(OGF_TYPE_LIST);
@@ -151,7 +133,7 @@ TEST(OgfObject, SettersAppendersCopyAndClear)
     EXPECT_TRUE(list->append(Poco::Any(0.5)));
     EXPECT_TRUE(list->append(*hash));
     EXPECT_FALSE(list->set(a, 1)) << "set is for hashes";
-    EXPECT_EQ(toJson(*list), R"J([2,false,0.5,{"os-a":1,"os-b":true,"os-c":"x"}])J");
+    EXPECT_EQ(exportText(list->node()), R"J([2,false,0.5,{"os-a":1,"os-b":true,"os-c":"x"}])J");
 
     OgfObject::Ptr copy = new OgfObject(OGF_TYPE_HASH);
     EXPECT_TRUE(copy->copyFrom(*hash));
@@ -159,10 +141,10 @@ TEST(OgfObject, SettersAppendersCopyAndClear)
     EXPECT_FALSE(copy->copyFrom(*list));
 
     EXPECT_TRUE(hash->clear());
-    EXPECT_EQ(toJson(*hash), "{}");
-    EXPECT_EQ(toJson(*copy), R"J({"os-a":1,"os-b":true,"os-c":"x"})J") << "the copy shares the values";
+    EXPECT_EQ(exportText(hash->node()), "{}");
+    EXPECT_EQ(exportText(copy->node()), R"J({"os-a":1,"os-b":true,"os-c":"x"})J") << "the copy shares the values";
     EXPECT_TRUE(list->clear());
-    EXPECT_EQ(toJson(*list), "[]");
+    EXPECT_EQ(exportText(list->node()), "[]");
     OgfObject::Ptr scalar = new OgfObject(3);
     EXPECT_FALSE(scalar->clear());
 }

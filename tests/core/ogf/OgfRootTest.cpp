@@ -2,6 +2,8 @@
 #include "ogf/ogf_convert.h"
 #include "ogf/ogf_symbol.h"
 
+#include "OgfTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,30 +11,10 @@
 #include <vector>
 
 using namespace Sorvane::Communication::Persistance;
+using OgfTest::exportText;
+using OgfTest::fromJson;
 
 namespace {
-
-OgfObject::Ptr fromJson(const std::string& text)
-{
-    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
-    _ogf_t* node = nullptr;
-    EXPECT_EQ(ogf_json_import(text.c_str(), nullptr, 0, &node, &options), 0) << text;
-    OgfObject::Ptr object = new OgfObject(node, true);
-    ogf_unref(node); // the handle holds the only reference now
-    return object;
-}
-
-std::string toJson(const _ogf_t* node)
-{
-    const ogf_convert_options options = {OGF_CONVERT_NO_ROOT, nullptr};
-    char* text = nullptr;
-    size_t length = 0;
-    if (ogf_json_export(node, nullptr, &text, &length, &options) != 0)
-        return "<export failed>";
-    std::string out(text, length);
-    free(text);
-    return out;
-}
 
 struct Publication {
     int id;
@@ -44,7 +26,7 @@ class RecordingNotifyer : public IPublishNotifyer {
 public:
     void onPublication(int publicationId, Poco::AutoPtr<OgfObject> node) override
     {
-        received.push_back({publicationId, node->node(), toJson(node->node())});
+        received.push_back({publicationId, node->node(), exportText(node->node())});
         if (publicationId == throwFor)
             throw std::runtime_error("handler failed");
     }
@@ -154,7 +136,7 @@ TEST_F(OgfRootTest, ListElementIsReplacedNotShifted)
     ASSERT_TRUE(publish("/l", R"J({"items":[{"a":1},{"a":2},{"a":3}]})J"));
     const int id = root->registerPublication("/l/items");
     ASSERT_TRUE(publish("/l/items[1]", R"J([9])J"));
-    EXPECT_EQ(toJson(root->child("/l/items")->node()), R"J([{"a":1},[9],{"a":3}])J");
+    EXPECT_EQ(exportText(root->child("/l/items")->node()), R"J([{"a":1},[9],{"a":3}])J");
     auto got = take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].id, id);
@@ -181,11 +163,11 @@ TEST_F(OgfRootTest, ImpossiblePublicationsAreRefusedAndChangeNothing)
     root->registerPublication("/s");
     ASSERT_TRUE(publish("/s", R"J({"scalar":1})J"));
     take();
-    const std::string before = toJson(root->node());
+    const std::string before = exportText(root->node());
     const char* paths[] = {"/s/scalar/below", "/s[0]", "/a[0xFFFFFFFF]", "/a[x]", "/caf\xE9"};
     for (const char* path : paths) {
         EXPECT_FALSE(publish(path, R"J({"v":1})J")) << path;
-        EXPECT_EQ(toJson(root->node()), before) << path;
+        EXPECT_EQ(exportText(root->node()), before) << path;
     }
     EXPECT_FALSE(publish("/", R"J([1])J")) << "the root stays a hash";
     EXPECT_TRUE(take().empty());
@@ -238,7 +220,7 @@ TEST_F(OgfRootTest, ClearEmptiesTheDataAndKeepsRegistrations)
     ASSERT_TRUE(publish("/c", R"J({"v":1})J"));
     take();
     EXPECT_TRUE(root->clear());
-    EXPECT_EQ(toJson(root->node()), "{}");
+    EXPECT_EQ(exportText(root->node()), "{}");
     EXPECT_EQ(root->registerPublication("/c"), -1);
     ASSERT_TRUE(publish("/c", R"J({"v":1})J"));
     auto got = take();
