@@ -32,12 +32,6 @@ static void on_meters(void* context, const ChannelMeter* meters, uint64_t count)
     pthread_mutex_unlock(&lock);
 }
 
-static void on_log(int level, const char* text)
-{
-    if (level & 3)
-        fprintf(stderr, "log %d: %s\n", level, text);
-}
-
 static bool talkback_on(void) { return core_set_talkback(1); }
 static bool talkback2_on(void) { return core_set_talkback2(1); }
 static bool main_destination_2(void) { return core_set_main_destination(2); }
@@ -100,11 +94,10 @@ static int wait_meter_calls(int calls, int ms)
 int main(void)
 {
     char folder[] = "/tmp/sorvane-bridge-XXXXXX";
-    if (!mkdtemp(folder))
+    if (!use_cache_folder(folder))
         return 2;
-    setenv("XDG_CACHE_HOME", folder, 1);
 
-    core_set_log_sink(on_log);
+    core_set_log_sink(log_errors_and_warnings);
     core_set_service_callback(NULL, on_message);
     core_set_audio_meters_callback(NULL, on_meters);
 

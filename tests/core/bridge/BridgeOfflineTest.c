@@ -67,9 +67,8 @@ static void expect_messages(const char* what, int n, const char* first)
 int main(void)
 {
     char folder[] = "/tmp/sorvane-bridge-XXXXXX";
-    if (!mkdtemp(folder))
+    if (!use_cache_folder(folder))
         return 2;
-    setenv("XDG_CACHE_HOME", folder, 1);
 
     core_set_log_sink(on_log);
     core_set_service_callback(&count, on_offline_message);

@@ -30,12 +30,6 @@ static const char* const subscriptions =
     "/monitoring/speaker_functions /monitoring/drc /monitoring/downmix /monitoring/preset/available "
     "/monitoring/preset/current /io/midi_remote";
 
-static void on_log(int level, const char* text)
-{
-    if (level & 3)
-        fprintf(stderr, "log %d: %s\n", level, text);
-}
-
 static void expect_socket(const char* ip, const char* uuid, int status)
 {
     char text[256];
@@ -104,10 +98,9 @@ static int recall(void) { return core_recall_volume(); }
 int main(void)
 {
     char folder[] = "/tmp/sorvane-persistance-XXXXXX";
-    if (!mkdtemp(folder))
+    if (!use_cache_folder(folder))
         return 2;
-    setenv("XDG_CACHE_HOME", folder, 1);
-    core_set_log_sink(on_log);
+    core_set_log_sink(log_errors_and_warnings);
     core_set_service_callback(NULL, on_message);
 
     PersistancePeer* unit = persistance_peer_start("127.0.0.92", tree);

@@ -125,3 +125,17 @@ void pause_ms(int ms)
     struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
     nanosleep(&t, NULL);
 }
+
+int use_cache_folder(char* folder)
+{
+    if (!mkdtemp(folder))
+        return 0;
+    setenv("XDG_CACHE_HOME", folder, 1);
+    return 1;
+}
+
+void log_errors_and_warnings(int level, const char* text)
+{
+    if (level & 3)
+        fprintf(stderr, "log %d: %s\n", level, text);
+}

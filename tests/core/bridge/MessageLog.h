@@ -22,6 +22,11 @@ void fail(const char* what, const char* detail);
 void expect(int condition, const char* what);
 int failure_count(void);
 
+/* Makes folder (a mkdtemp pattern) and points the core's cache there; 0 when it cannot be made. */
+int use_cache_folder(char* folder);
+/* A log sink that shows errors and warnings on standard error. */
+void log_errors_and_warnings(int level, const char* text);
+
 void pause_ms(int ms);
 /* A CLOCK_REALTIME deadline ms from now, for pthread_cond_timedwait. */
 void deadline_in(struct timespec* deadline, int ms);
