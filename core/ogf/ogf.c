@@ -284,22 +284,8 @@ static void free_payload(ogf_t* ogf, ogf_stack_t* pending)
         /* A grid of hash roots: each cell's entries are released like a hash's. */
         ogf_hash_entry_t** cells = ogf->rows;
         size_t n = (size_t)ogf->v.dim1 * (size_t)(ogf->p.dims.dim2 > 0 ? ogf->p.dims.dim2 : 0);
-        for (size_t c = 0; cells && c < n; ++c) {
-            ogf_hash_entry_t* entry = cells[c];
-            while (entry) {
-                if (entry->left) {
-                    ogf_hash_entry_t* left = entry->left;
-                    entry->left = left->right;
-                    left->right = entry;
-                    entry = left;
-                } else {
-                    ogf_hash_entry_t* next = entry->right;
-                    release_child(entry->node, pending);
-                    free(entry);
-                    entry = next;
-                }
-            }
-        }
+        for (size_t c = 0; cells && c < n; ++c)
+            ogf_hash_entries_free(cells[c], release_entry_node, pending);
         free(ogf->rows);
         break;
     }
