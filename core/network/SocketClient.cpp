@@ -434,6 +434,22 @@ void SocketClient::failFromReactor(const std::string& text)
     fire(StatusError);
 }
 
+void SocketClient::failFromAnyThread(const std::string& text)
+{
+    if (onReactorThread()) {
+        failFromReactor(text);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (_state != State::Connected || _failurePending)
+            return;
+        _pendingFailure = text;
+        _failurePending = true;
+    }
+    _wakeUp.wake();
+}
+
 void SocketClient::handleError(const Poco::AutoPtr<ErrorNotification>&)
 {
     failFromReactor("Socket has signalled an error.");
@@ -468,6 +484,15 @@ void SocketClient::handleShutdown(const Poco::AutoPtr<ShutdownNotification>&)
 void SocketClient::handleWakeUp(const Poco::AutoPtr<ReadableNotification>&)
 {
     _wakeUp.drain();
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (!_failurePending)
+            return;
+        _failurePending = false;
+        failure.swap(_pendingFailure);
+    }
+    failFromReactor(failure);
 }
 
 } // namespace Sorvane::Communication::Network

@@ -104,6 +104,9 @@ protected:
     void removeWritableHandler();
     // Reactor thread: the connection fails by itself; `lastError` = text, logged, 102, then the end as above.
     void failFromReactor(const std::string& text);
+    // Any thread: the same failure, reported from the reactor thread (at once when called there), so that 102
+    // still comes before 200. Ignored once the connection is ending.
+    void failFromAnyThread(const std::string& text);
     // Reactor thread, after every poll that found nothing to read (at least once per reactor time-out).
     virtual void onTick() {}
     // Whether an idle reactor period is reported as status 1 (reactor thread); a transport whose silence only
@@ -169,6 +172,9 @@ private:
 
     mutable std::mutex _socketMutex;
     std::unique_ptr<Poco::Net::Socket> _socket;
+
+    std::string _pendingFailure; // under _mutex: a failure found on another thread, for the reactor to report
+    bool _failurePending = false;
 
     ReactorWakeUp _wakeUp;
     ClientReactor _reactor;

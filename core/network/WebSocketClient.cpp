@@ -25,7 +25,8 @@ WebSocketClient::WebSocketClient(std::size_t bufferSize) : StreamSocketClient(bu
 WebSocketClient::~WebSocketClient()
 {
     haltReactor();
-    if (socket() && !_peerGone) {
+    std::lock_guard<std::mutex> guard(socketMutex());
+    if (socket() && !_peerGone && !_sendBroken) {
         try {
             webSocket().shutdown();
         } catch (...) {
@@ -86,24 +87,33 @@ bool WebSocketClient::sendFrame(const void* payload, std::size_t length, int fla
 {
     if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
-    std::lock_guard<std::mutex> guard(socketMutex());
-    if (!socket() || !isRunning())
-        return false;
-    try {
-        const int sent = webSocket().sendFrame(payload, static_cast<int>(length), flags);
-        return sent >= 0 && static_cast<std::size_t>(sent) >= length;
-    } catch (const Poco::Exception& e) {
-        logLine(LogError, "[network/websocket] %s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        logLine(LogError, "[network/websocket] %s", e.what());
+    std::string error;
+    {
+        std::lock_guard<std::mutex> guard(socketMutex());
+        if (!socket() || !isRunning() || _sendBroken)
+            return false;
+        try {
+            const int sent = webSocket().sendFrame(payload, static_cast<int>(length), flags);
+            if (sent >= 0 && static_cast<std::size_t>(sent) >= length)
+                return true;
+            error = "WebSocket frame sent in part.";
+        } catch (const Poco::Exception& e) {
+            error = e.displayText();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        // Whatever went out of this frame cannot be taken back: the peer would read the next bytes as its rest.
+        _sendBroken = true;
     }
+    // Reported without the socket lock: the status handlers may use the client.
+    failFromAnyThread(error.empty() ? "WebSocket frame could not be sent." : error);
     return false;
 }
 
 void WebSocketClient::onReleasing()
 {
     std::lock_guard<std::mutex> guard(socketMutex());
-    if (socket() && !_peerGone) {
+    if (socket() && !_peerGone && !_sendBroken) {
         try {
             webSocket().shutdown();
         } catch (...) {

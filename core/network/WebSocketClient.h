@@ -30,7 +30,8 @@ public:
     virtual bool connect(const std::string& host, const std::string& path, int port);
 
     // One whole frame; flags as Poco's (binary with FIN by default). False when not connected or when the frame
-    // could not be sent whole.
+    // could not be sent whole. A send that fails or times out may have put part of the frame on the wire: the
+    // connection then ends as on a socket error (102, then 200) and nothing more is sent on it.
     bool sendFrame(const void* payload, std::size_t length, int flags = Poco::Net::WebSocket::FRAME_BINARY);
 
     // Before connect. The handshake time-out also bounds every send and the wait for the rest of a frame.
@@ -65,6 +66,7 @@ private:
     Poco::Buffer<char> _frame{0};
     bool _closedReported = false; // reactor thread
     bool _peerGone = false;       // reactor thread, then read by release after the loop ended
+    bool _sendBroken = false;     // under socketMutex: a frame went out in part, the stream is out of step
 };
 
 } // namespace Sorvane::Communication::Network

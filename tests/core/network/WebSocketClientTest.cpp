@@ -3,8 +3,10 @@
 #include "StatusRecorder.h"
 #include "WebSocketUnitPeer.h"
 
+#include <Poco/Base64Encoder.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/StreamSocket.h>
+#include <Poco/SHA1Engine.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +115,38 @@ private:
     bool _stopping = false;
 };
 
+// Answers the upgrade by hand, then never reads again.
+void upgradeThenStopReading(Poco::Net::StreamSocket& peer)
+{
+    peer.setReceiveBufferSize(4096);
+    peer.setReceiveTimeout(Poco::Timespan(2, 0));
+    std::string request;
+    char bytes[512];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const int n = peer.receiveBytes(bytes, sizeof bytes);
+        if (n <= 0)
+            return;
+        request.append(bytes, std::size_t(n));
+    }
+    const std::string field = "Sec-WebSocket-Key: ";
+    const std::size_t at = request.find(field);
+    if (at == std::string::npos)
+        return;
+    const std::size_t from = at + field.size();
+    const std::string key = request.substr(from, request.find("\r\n", from) - from);
+    Poco::SHA1Engine sha1;
+    sha1.update(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11");
+    std::ostringstream accept;
+    {
+        Poco::Base64Encoder base64(accept);
+        const auto& digest = sha1.digest();
+        base64.write(reinterpret_cast<const char*>(digest.data()), std::streamsize(digest.size()));
+    }
+    const std::string reply = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Accept: " + accept.str() + "\r\n\r\n";
+    peer.sendBytes(reply.data(), int(reply.size()));
+}
+
 } // namespace
 
 TEST(WebSocketClient, BinaryFramesBothWaysThenUserDisconnect)
@@ -199,6 +234,24 @@ TEST(WebSocketClient, PeerCloseFrameFires2Then200)
     EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200");
     client.disconnect();
     EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200,104");
+}
+
+TEST(WebSocketClient, FrameSentInPartEndsWith102Then200AndNothingFollows)
+{
+    // A peer that stops reading fills the socket buffers: the send times out with part of the frame gone, and
+    // the rest of the stream would be read as that frame's payload.
+    RawServer server("127.0.0.94", upgradeThenStopReading);
+    FrameClient client;
+    client.setHandshakeTimeout(Poco::Timespan(0, 300000));
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.94", "/ws", server.port()));
+    const std::string big(16u << 20, 'x');
+    EXPECT_FALSE(client.sendFrame(big.data(), big.size()));
+    EXPECT_FALSE(client.sendFrame("small", 5));
+    ASSERT_TRUE(recorder.waitFor(200));
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,102,200");
+    EXPECT_FALSE(client.lastError().empty());
+    EXPECT_FALSE(client.isConnected());
 }
 
 TEST(WebSocketClient, RefusedUpgradeFires105Then200)
