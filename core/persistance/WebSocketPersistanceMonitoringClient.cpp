@@ -119,7 +119,16 @@ void WebSocketPersistanceMonitoringClient::fireInitialization(std::uint8_t statu
     // Posted under the state lock, as the reactor posts the publications: Poco locks every observer for each post,
     // and an observer of this report reads the state, so both posters must take the two locks in the same order.
     std::lock_guard lock(stateMutex());
-    event.notify(this, args);
+    // An observer that throws must not end the connect sequence half done.
+    try {
+        event.notify(this, args);
+    } catch (const Poco::Exception& error) {
+        logLine(LogError, "[network/persistance] %s", error.displayText().c_str());
+    } catch (const std::exception& error) {
+        logLine(LogError, "[network/persistance] %s", error.what());
+    } catch (...) {
+        logLine(LogError, "[network/persistance] Fatal Unknown Exception !");
+    }
 }
 
 void WebSocketPersistanceMonitoringClient::connectSequence()

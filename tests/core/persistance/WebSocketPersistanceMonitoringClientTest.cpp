@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +196,25 @@ TEST_F(WebSocketPersistance, ConnectReadsTheUnitThenSubscribesAndReportsInitiali
     EXPECT_TRUE(waitUntil([&] { return peer.treeText("/monitoring/remote") == R"j({"b_eucon_status":true})j"; }))
         << peer.treeText("/monitoring/remote");
     EXPECT_GT(client.lastReadTime(), 0);
+}
+
+TEST_F(WebSocketPersistance, AThrowingInitialisationObserverDoesNotStopTheConnectSequence)
+{
+    struct Thrower {
+        void onInitialization(const void*, const WebSocketPersistanceMonitoringClient::WebSocketPersistanceMonitoringArgs&)
+        {
+            ++calls;
+            throw std::runtime_error("observer failure");
+        }
+        int calls = 0;
+    } thrower;
+    client.event += Poco::delegate(&thrower, &Thrower::onInitialization);
+    connect(false);
+    client.event -= Poco::delegate(&thrower, &Thrower::onInitialization);
+    EXPECT_EQ(thrower.calls, 2);
+    EXPECT_EQ(peer.subscriptions().size(), 7u);
+    EXPECT_TRUE(waitUntil([&] { return peer.treeText("/monitoring/remote") == R"j({"b_eucon_status":true})j"; }));
+    EXPECT_TRUE(client.isConnected());
 }
 
 TEST_F(WebSocketPersistance, OlderMonitoringUnitsGetOnlyTheCommonSubscriptions)
