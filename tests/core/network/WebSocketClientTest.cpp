@@ -236,6 +236,19 @@ TEST(WebSocketClient, PeerCloseFrameFires2Then200)
     EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200,104");
 }
 
+TEST(WebSocketClient, PeerDropWithoutCloseFrameFires2Then200)
+{
+    WebSocketUnitPeer peer("127.0.0.93", 0);
+    FrameClient client;
+    StatusRecorder recorder(client);
+    ASSERT_TRUE(client.connect("127.0.0.93", "/ws", peer.port()));
+    ASSERT_TRUE(peer.waitForConnection());
+    peer.closeSocket();
+    ASSERT_TRUE(recorder.waitFor(200));
+    EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,2,200");
+    EXPECT_TRUE(client.controlOpcodes().empty()) << "no CLOSE frame came";
+}
+
 TEST(WebSocketClient, FrameSentInPartEndsWith102Then200AndNothingFollows)
 {
     // A peer that stops reading fills the socket buffers: the send times out with part of the frame gone, and

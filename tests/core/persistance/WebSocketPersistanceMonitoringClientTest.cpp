@@ -309,14 +309,26 @@ TEST_F(WebSocketPersistance, ABadLengthClosesTheConnectionWithAFailure)
     EXPECT_FALSE(client.isConnected());
 }
 
-TEST_F(WebSocketPersistance, APeerCloseIsReportedOnceAndEndsTheConnection)
+TEST(WebSocketPersistanceClose, APeerCloseOrTcpDropIsReportedOnceAndEndsTheConnection)
 {
-    connect(false);
-    peer.closeSocket();
-    ASSERT_TRUE(log.waitForSocket(200));
-    const auto statuses = log.socketStatuses();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 2), 1);
-    EXPECT_FALSE(client.setMute(true));
+    struct Case {
+        const char* name;
+        void (WebSocketUnitPeer::*close)();
+    } cases[] = {{"CLOSE frame", &WebSocketUnitPeer::sendClose}, {"TCP drop", &WebSocketUnitPeer::closeSocket}};
+    for (const auto& c : cases) {
+        WebSocketUnitPeer unit(kAddress, 0);
+        unit.setTree(unitTree(false, "4.1.0"));
+        WebSocketPersistanceMonitoringClient monitoring(1 << 16);
+        StatusLog statusLog(monitoring);
+        monitoring.setReplyTimeout(1500);
+        ASSERT_TRUE(monitoring.connect(kAddress, "/ws", unit.port())) << c.name;
+        (unit.*c.close)();
+        ASSERT_TRUE(statusLog.waitForSocket(200)) << c.name;
+        std::vector<int> statuses = statusLog.socketStatuses();
+        statuses.erase(std::remove(statuses.begin(), statuses.end(), 1), statuses.end());
+        EXPECT_EQ(statuses, (std::vector<int>{0, 2, 200})) << c.name;
+        EXPECT_FALSE(monitoring.setMute(true)) << c.name;
+    }
 }
 
 TEST_F(WebSocketPersistance, ASilentUnitLeavesTheConnectionUninitialised)

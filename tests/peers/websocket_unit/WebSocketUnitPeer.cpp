@@ -393,10 +393,13 @@ void WebSocketUnitPeer::sendClose()
 
 void WebSocketUnitPeer::closeSocket()
 {
+    std::lock_guard sendLock(_sendMutex);
     std::lock_guard lock(_mutex);
     if (_socket) {
         try {
-            _socket->shutdown();
+            // WebSocket::shutdown sends a CLOSE frame; the stream socket's ends the TCP connection bare.
+            Poco::Net::StreamSocket& tcp = *_socket;
+            tcp.shutdown();
         } catch (const std::exception&) {
         }
     }

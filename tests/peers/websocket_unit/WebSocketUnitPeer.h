@@ -61,7 +61,7 @@ public:
     void sendRaw(const std::string& bytes);  // one binary frame with these bytes
     void sendPing(const std::string& payload);
     void sendClose();
-    void closeSocket();                      // drop the TCP connection without a CLOSE frame
+    void closeSocket();                      // end the TCP connection without a CLOSE frame
     std::vector<std::string> pongs() const;  // payloads of the PONGs the client sent
 
     // A record as the unit writes it (for sendRaw).
