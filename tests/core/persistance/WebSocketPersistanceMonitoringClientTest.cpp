@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -345,6 +346,81 @@ TEST_F(WebSocketPersistance, ASilentUnitLeavesTheConnectionUninitialised)
     EXPECT_TRUE(client.isConnected());
     client.disconnect();
     EXPECT_EQ(log.socketStatuses().back(), 200);
+}
+
+// A connected client whose unit answers only what the test sends; its `get` runs on a thread of its own.
+struct WaitingGet {
+    WaitingGet()
+    {
+        peer.setSilent(true);
+        peer.setTree(unitTree(false, "4.1.0"));
+        client.setReplyTimeout(200);
+        connected = client.connect(kAddress, "/ws", peer.port()) && peer.popRecordWait(); // its GET timed out
+        client.setReplyTimeout(5000);
+    }
+    ~WaitingGet()
+    {
+        if (result.valid())
+            result.wait();
+        client.disconnect();
+    }
+    bool start()
+    {
+        started = std::chrono::steady_clock::now();
+        result = std::async(std::launch::async, [this] { return client.get("/vantorix/volume", data); });
+        const auto record = peer.popRecordWait();
+        return record && record->type == PersistanceGet;
+    }
+    bool finished(std::chrono::milliseconds within) { return result.wait_for(within) == std::future_status::ready; }
+    long long elapsedMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    }
+
+    WebSocketUnitPeer peer{kAddress, 0};
+    WebSocketPersistanceMonitoringClient client{1 << 16};
+    bool connected = false;
+    Poco::AutoPtr<OgfObject> data;
+    std::future<bool> result;
+    std::chrono::steady_clock::time_point started;
+};
+
+TEST(WebSocketPersistancePending, APublicationDoesNotReleaseAWaitingGetItsReplyDoes)
+{
+    WaitingGet waiting;
+    ASSERT_TRUE(waiting.connected);
+    ASSERT_TRUE(waiting.start());
+    waiting.peer.sendRaw(WebSocketUnitPeer::record(PersistancePub, "/vantorix/volume", R"j({"mute":true})j"));
+    EXPECT_FALSE(waiting.finished(std::chrono::milliseconds(300)));
+    waiting.peer.sendRaw(WebSocketUnitPeer::record(PersistanceGet, "/vantorix/volume", R"j({"volume":-12})j"));
+    ASSERT_TRUE(waiting.finished(std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(waiting.result.get());
+    ASSERT_TRUE(waiting.data);
+    EXPECT_EQ(waiting.data->getNumber("/volume", 0), -12.0);
+}
+
+TEST(WebSocketPersistancePending, TheEndOfTheConnectionFailsAWaitingGetAtOnce)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(WaitingGet&)> end;
+    } cases[] = {
+        {"peer close (2)", [](WaitingGet& w) { w.peer.sendClose(); }},
+        {"failure (102)", [](WaitingGet& w) { w.peer.sendRaw(std::string("\x80\x00\x00\x01\x04", 5)); }},
+        {"release (200)", [](WaitingGet& w) { w.client.disconnect(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitingGet waiting;
+        ASSERT_TRUE(waiting.connected);
+        ASSERT_TRUE(waiting.start());
+        c.end(waiting);
+        ASSERT_TRUE(waiting.finished(std::chrono::milliseconds(3000)));
+        EXPECT_FALSE(waiting.result.get()) << "a get released without data fails";
+        EXPECT_FALSE(waiting.data);
+        EXPECT_LT(waiting.elapsedMs(), 3000) << "released before its 5 s time-out";
+    }
 }
 
 TEST_F(WebSocketPersistance, DisconnectUnsubscribesAndClearsTheEuconFlag)
