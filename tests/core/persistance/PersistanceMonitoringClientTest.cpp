@@ -5,12 +5,15 @@
 #include "network/MonitoringChangeNotifications.h"
 #include "network/NotificationPosting.h"
 #include "persistance/OgfRead.h"
+#include "persistance/PersistanceMessage.h"
+#include "persistance/PersistanceRecord.h"
 #include "PersistanceTestSupport.h"
 
 #include <Poco/NObserver.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,11 @@ public:
     bool write(const std::string& path, const Object& value) override
     {
         writes.push_back({path, jsonOf(value)});
+        // The SET record the WebSocket client would send for it.
+        Write record;
+        if (!value || !persistanceSetPayload(path, *value, record.path, record.json))
+            record = {"<no SET record>", path};
+        records.push_back(record);
         return true;
     }
 
@@ -46,6 +54,7 @@ public:
     }
 
     std::vector<Write> writes;
+    std::vector<Write> records;
 };
 
 // Collects the names of every notification the client posts.
@@ -234,6 +243,123 @@ TEST(PersistanceCommands, SettersWriteOneValueAtOnePath)
     EXPECT_EQ(client.writes[5].json, "[2,5]");
     EXPECT_EQ(client.writes[6].path, "/monitoring/control");
     EXPECT_EQ(client.writes[6].json, R"j({"main_source":6})j");
+}
+
+TEST(PersistanceCommands, EachSetterSendsItsSetRecord)
+{
+    using Setter = std::function<bool(CapturingClient&)>;
+    const struct Case {
+        const char* name;
+        Setter set;
+        const char* path;
+        const char* json;
+    } cases[] = {
+        {"bypass", [](CapturingClient& c) { return c.setBypass(true); }, "/vantorix/volume", R"j({"bypass":true})j"},
+        {"mute", [](CapturingClient& c) { return c.setMute(true); }, "/vantorix/volume", R"j({"mute":true})j"},
+        {"dim", [](CapturingClient& c) { return c.setDim(false); }, "/vantorix/volume", R"j({"dim":false})j"},
+        {"volume", [](CapturingClient& c) { return c.setVolume(-20.5f); }, "/vantorix/volume", R"j({"volume":-20.5})j"},
+        {"preset", [](CapturingClient& c) { return c.loadPreset(4); }, "/vantorix/preset/current", R"j({"id":4})j"},
+        {"profile", [](CapturingClient& c) { return c.setProfile(2); }, "/metapresets/current", R"j({"id":2})j"},
+        {"front solo", [](CapturingClient& c) { return c.setFrontSolo(true); }, "/monitoring/speaker_functions",
+         R"j({"b_front_solo":true})j"},
+        {"surround solo", [](CapturingClient& c) { return c.setSurroundSolo(true); }, "/monitoring/speaker_functions",
+         R"j({"b_surround_solo":true})j"},
+        {"height solo", [](CapturingClient& c) { return c.setHeightSolo(false); }, "/monitoring/speaker_functions",
+         R"j({"b_height_solo":false})j"},
+        {"sub solo", [](CapturingClient& c) { return c.setSubSolo(true); }, "/monitoring/speaker_functions",
+         R"j({"b_sub_solo":true})j"},
+        {"bass management", [](CapturingClient& c) { return c.setBassManagement(1); }, "/monitoring/control",
+         R"j({"b_enable_bass_management":true})j"},
+        {"speaker function noise", [](CapturingClient& c) { return c.setSpeakerFunctionMode(2); },
+         "/monitoring/speaker_functions", R"j({"mode":"SYM('noise')"})j"},
+        {"speaker function mute", [](CapturingClient& c) { return c.setSpeakerFunctionMode(1); },
+         "/monitoring/speaker_functions", R"j({"mode":"SYM('mute')"})j"},
+        {"speaker function solo", [](CapturingClient& c) { return c.setSpeakerFunctionMode(7); },
+         "/monitoring/speaker_functions", R"j({"mode":"SYM('solo')"})j"},
+        {"downmix", [](CapturingClient& c) { return c.setDownmix("dm-2"); }, "/monitoring/downmix/current",
+         R"j({"uid":"dm-2"})j"},
+        {"DRC", [](CapturingClient& c) { return c.setDRC(0); }, "/monitoring/drc", R"j({"enable":false})j"},
+        {"listening format", [](CapturingClient& c) { return c.setListeningFormat(int(OgfRead::symbol("stereo"))); },
+         "/io/decoders", R"j({"listening_format":"SYM('stereo')"})j"},
+        {"talkback", [](CapturingClient& c) { return c.setTalkback(true); }, "/monitoring/control",
+         R"j({"b_talkback_active":true})j"},
+        {"talkback level", [](CapturingClient& c) { return c.setTalkbackInputLevel(-6.5f); }, "/monitoring/control",
+         R"j({"talkback_input_level":-6.5})j"},
+        {"talkback 2", [](CapturingClient& c) { return c.setTalkback2(true); }, "/monitoring/control",
+         R"j({"b_talkback2_active":true})j"},
+        {"talkback 2 level", [](CapturingClient& c) { return c.setTalkback2InputLevel(-3.25f); }, "/monitoring/control",
+         R"j({"talkback2_input_level":-3.25})j"},
+        {"listenback apply", [](CapturingClient& c) { return c.applyListenback(); }, "/monitoring/control",
+         R"j({"main_source":2})j"},
+        {"listenback level", [](CapturingClient& c) { return c.setListenbackInputLevel(-12.0f); }, "/monitoring/control",
+         R"j({"listenback_input_level":-12.0})j"},
+        {"listenback 2 apply", [](CapturingClient& c) { return c.applyListenback2(); }, "/monitoring/control",
+         R"j({"main_source":1})j"},
+        {"listenback 2 level", [](CapturingClient& c) { return c.setListenback2InputLevel(0.5f); },
+         "/monitoring/control", R"j({"listenback2_input_level":0.5})j"},
+        {"dim level", [](CapturingClient& c) { return c.setDimLevel(-20.5f); }, "/vantorix/volume",
+         R"j({"dim_level":-20.5})j"},
+        {"recall volume", [](CapturingClient& c) { return c.recallVolume(); }, "/vantorix/volume",
+         R"j({"volume_recall":true})j"},
+        {"snapshot", [](CapturingClient& c) { return c.loadMonitoringPreset(3); }, "/monitoring/preset/current",
+         R"j({"id":3})j"},
+        {"main destination", [](CapturingClient& c) { return c.setMainDestination(3); }, "/monitoring/control",
+         R"j({"main_destination":3})j"},
+        {"control-surface main monitor", [](CapturingClient& c) { return c.setAvidSelectMainMonitor(1); },
+         "/io/midi_remote", R"j({"avid_select_main_monitor":1})j"},
+        {"next speaker set", [](CapturingClient& c) { return c.nextSpeakerSet(); }, "/monitoring/control",
+         R"j({"next_speaker_set":true})j"},
+        {"summing mode", [](CapturingClient& c) { return c.setSourceSelectMode(1); }, "/monitoring/control",
+         R"j({"source_select_mode":"SYM('sum')"})j"},
+        {"main source", [](CapturingClient& c) { return c.setMainSource(6); }, "/monitoring/control",
+         R"j({"main_source":6})j"},
+        {"AFL", [](CapturingClient& c) { return c.setAflInput(true); }, "/monitoring/control",
+         R"j({"b_afl_input_active":true})j"},
+        {"AES insert", [](CapturingClient& c) { return c.setAltInput(true); }, "/monitoring/control",
+         R"j({"b_alt_input_active":true})j"},
+        {"talkback target", [](CapturingClient& c) { return c.setTalkbackTarget(2, true); },
+         "/monitoring/entities/destination[2]", R"j({"is_talkback_target":true})j"},
+        {"talkback 2 target", [](CapturingClient& c) { return c.setTalkback2Target(1, false); },
+         "/monitoring/entities/destination[1]", R"j({"is_talkback2_target":false})j"},
+        {"patch (one source)", [](CapturingClient& c) { return c.setDestinationPatch(1, 4); },
+         "/monitoring/entities/destination[1]", R"j({"patch":4})j"},
+        {"patch (list)", [](CapturingClient& c) { return c.setDestinationPatch(0, std::vector<int>{2, 5}); },
+         "/monitoring/entities/destination[0]", R"j({"patch":[2,5]})j"},
+        // A cue output copies no mixbus flag from its destination, so its patch is always the routed list.
+        {"cue source", [](CapturingClient& c) { return c.setCueOutputSource(0, 1, true); },
+         "/monitoring/entities/destination[1]", R"j({"patch":[1]})j"},
+        {"cue source off", [](CapturingClient& c) { return c.setCueOutputSource(0, 1, false); },
+         "/monitoring/entities/destination[1]", R"j({"patch":[]})j"},
+        {"cue level", [](CapturingClient& c) { return c.setDestinationLevel(0, -9.5f); },
+         "/monitoring/entities/destination[1]", R"j({"level":-9.5})j"},
+        {"phone level", [](CapturingClient& c) { return c.setPhoneLevel(-10.5f); }, "/monitoring/control",
+         R"j({"phone_level":-10.5})j"},
+        {"phone source", [](CapturingClient& c) { return c.setPhoneSource(2); }, "/monitoring/control",
+         R"j({"phone_source":2})j"},
+        {"phone mute", [](CapturingClient& c) { return c.setPhoneMute(true); }, "/monitoring/control",
+         R"j({"phone_mute":true})j"},
+    };
+    for (const auto& c : cases) {
+        CapturingClient client;
+        client.identify(true, false);
+        // Listenback on with sources 2 and 1; cue output 1 on the output at position 1; summing off.
+        client.publish("/monitoring/entities", R"j({"listenback_source":2,"listenback2_source":1})j");
+        client.publish("/monitoring/control",
+                       R"j({"b_enable_listenback":true,"b_enable_listenback2":true,)j"
+                       R"j("source_select_mode":"SYM('toggle')"})j");
+        client.publish("/monitoring/remote", R"j({"avid_cue_out_1":1})j");
+        client.publish("/monitoring/entities/destination",
+                       R"j([{"name":"Main","channel_mask":3,"is_speaker_set":true},)j"
+                       R"j({"name":"Cue","channel_mask":3,"is_mixbus":true}])j");
+        ASSERT_EQ(client.cueOutputs()[0].position, 1) << c.name;
+        c.set(client);
+        ASSERT_EQ(client.records.size(), 1u) << c.name;
+        EXPECT_EQ(client.records[0].path, c.path) << c.name;
+        EXPECT_EQ(client.records[0].json, c.json) << c.name;
+    }
+    // The record itself: length, type, path length, path, payload.
+    const std::string record = encodePersistanceRecord(PersistanceSet, "/vantorix/volume", R"j({"mute":true})j");
+    EXPECT_EQ(record, std::string("\x00\x00\x00\x22\x03\x00\x00\x00\x10", 9) + "/vantorix/volume" + R"j({"mute":true})j");
 }
 
 TEST(PersistanceCommands, WholeSpeakerSetMaskClearsTheSolo)
