@@ -24,6 +24,20 @@ static const char* const tree =
     "\"speaker_functions\":{\"format\":3},\"drc\":{\"enable\":false},\"downmix\":{\"available\":[]},"
     "\"preset\":{\"available\":[],\"current\":{\"id\":0}}}}";
 
+/* A unit that is not monitoring-based: no monitoring section is followed. */
+static const char* const plain_tree =
+    "{\"config\":{\"setup\":{\"pryx\":0,\"home_cinema\":0},\"product_id\":5242882,\"release\":\"4.1.0\","
+    "\"idents\":[\"kx4\"]},"
+    "\"io\":{\"audio_status\":{\"master\":true}},"
+    "\"vantorix\":{\"volume\":{\"volume\":-30,\"mute\":false},"
+    "\"preset\":{\"available\":[{\"id\":1,\"fullname\":\"One\"}],\"current\":{\"id\":1}}},"
+    "\"metapresets\":{\"available\":[{\"id\":2,\"fullname\":\"Film\"}],\"current\":{\"id\":2}},"
+    "\"monitoring\":{\"remote\":{\"b_eucon_status\":false}}}";
+
+static const char* const plain_subscriptions =
+    "/io/audio_status /vantorix/volume /vantorix/preset/available /vantorix/preset/current /metapresets/available "
+    "/metapresets/current";
+
 static const char* const subscriptions =
     "/io/audio_status /vantorix/volume /vantorix/preset/available /vantorix/preset/current /monitoring/remote "
     "/monitoring/control /monitoring/entities/source /monitoring/entities/destination /monitoring/entities/routes "
@@ -204,7 +218,36 @@ int main(void)
     expect_socket("127.0.0.92", "P3", 2);
     expect_socket("127.0.0.92", "P3", 200);
 
+    /* A plain unit, in mode 2 and in mode 3 ("both"), which connects as mode 2 does: the same reads and the
+     * same subscriptions in the same order, and the socket reports mode 2. */
+    PersistancePeer* plain = persistance_peer_start("127.0.0.93", plain_tree);
+    expect(plain != NULL, "fake plain unit on 127.0.0.93:80");
+    static const int modes[] = {2, 3};
+    static const char* const uuids[] = {"Q2", "Q3"};
+    for (size_t i = 0; plain && i < sizeof modes / sizeof *modes; ++i) {
+        skip_to_end();
+        core_connect("127.0.0.93", modes[i], uuids[i]);
+        expect_socket("127.0.0.93", uuids[i], 0);
+        wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+        expect_record(plain, 0, "/config", "");
+        const char* const order[] = {"/io/audio_status", "/vantorix/volume", "/vantorix/preset/available",
+                                     "/vantorix/preset/current", "/metapresets/available", "/metapresets/current"};
+        for (size_t j = 0; j < sizeof order / sizeof *order; ++j)
+            expect_record(plain, 1, order[j], "");
+        expect_record(plain, 3, "/monitoring/remote", "{\"b_eucon_status\":true}");
+        persistance_peer_subscriptions(plain, text, sizeof text);
+        if (strcmp(text, plain_subscriptions) != 0)
+            fail("plain unit's subscriptions", text);
+        core_disconnect();
+        expect_socket("127.0.0.93", uuids[i], 100);
+        expect_socket("127.0.0.93", uuids[i], 200);
+        expect(skip_records_to(plain, 3, "/monitoring/remote", payload, sizeof payload), "plain unit left");
+        expect(persistance_peer_wait_disconnection(plain), "plain unit disconnected");
+    }
+
     core_shutdown();
+    if (plain)
+        persistance_peer_stop(plain);
     persistance_peer_stop(unit);
     free_messages();
     const int failures = failure_count();
