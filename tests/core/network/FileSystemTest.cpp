@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include <pwd.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -116,6 +118,54 @@ TEST_F(FileSystemTest, WithoutHomeOnlyWholePathsWork)
     EXPECT_EQ(files.size((root / "plain").string(), FolderKind::None), 5u);
     EXPECT_FALSE(files.exists((root / "plain").string(), static_cast<FolderKind>(6)));
     EXPECT_TRUE(log.logged("[io/filesystem] Unknown folder kind 6"));
+}
+
+// Sets or unsets a process variable while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : _name(name)
+    {
+        if (const char* old = std::getenv(name))
+            _saved = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (_saved)
+            ::setenv(_name.c_str(), _saved->c_str(), 1);
+        else
+            ::unsetenv(_name.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string _name;
+    std::optional<std::string> _saved;
+};
+
+TEST_F(FileSystemTest, WithoutHomeTheProcessEnvironmentFallsBackToThePasswordDatabase)
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->pw_dir, nullptr);
+    std::string expected = entry->pw_dir;
+    if (!expected.ends_with('/'))
+        expected += '/';
+    // The cache folder the constructor makes stays inside the temporary tree.
+    const ScopedVariable cache("XDG_CACHE_HOME", (root / "cache").c_str());
+    const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").c_str());
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        const ScopedVariable unsetHome("HOME", value);
+        log.clear();
+        const FileSystem files;
+        EXPECT_EQ(files.folderPath(FolderKind::Home), expected) << (value ? "empty HOME" : "HOME unset");
+        EXPECT_EQ(files.folderPath(FolderKind::Documents), expected + "Documents/");
+        EXPECT_FALSE(log.contains("No home folder"));
+    }
 }
 
 TEST(FileSystemJoinTest, NamesNeverLeaveTheirFolder)

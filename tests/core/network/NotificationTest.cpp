@@ -163,3 +163,22 @@ TEST(NotificationTest, PostingLogsUnlessQuietAndDeliversByClass)
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"[sorvane/notification] MonitoringMuteChange (#42)",
                                                      "[sorvane/notification] MonitoringDimChange (#42)"}));
 }
+
+TEST(NotificationTest, NullNotificationIsLoggedAndDropped)
+{
+    SorvaneTest::LogCapture log;
+    StubMonitoringClient client(7);
+    Observer observer;
+    Poco::NObserver<Observer, MonitoringMuteChangeNotification> one(observer, &Observer::onMute);
+    addNotificationObserver(one);
+
+    EXPECT_NO_THROW(postNotification(Poco::AutoPtr<Poco::Notification>()));
+    EXPECT_NO_THROW(postNotification(Poco::AutoPtr<Poco::Notification>(), true)) << "quiet does not hide the error";
+    // The centre still delivers afterwards.
+    postNotification(new MonitoringMuteChangeNotification(true, &client), true);
+    removeNotificationObserver(one);
+
+    EXPECT_EQ(observer.muted, std::vector<bool>{true});
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[sorvane/notification] Null notification not posted",
+                                                     "[sorvane/notification] Null notification not posted"}));
+}
