@@ -94,6 +94,114 @@ TEST(OgfJson, WriterRepairsWhatJsonCannotCarry)
     ogf_unref(hash);
 }
 
+struct Repair {
+    const char* name;
+    ogf_t* (*build)();
+    const char* json;
+    int lines; // warnings on standard error
+};
+
+// Each text that is not UTF-8 is repaired once, with one line on standard error.
+TEST(OgfJson, Utf8RepairWritesOneLinePerText)
+{
+    const Repair rows[] = {
+        {"valid text", [] {
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-ok"), ogf_new_string("caf\xC3\xA9"));
+             return h;
+         }, R"J({"u8-ok":"café"})J", 0},
+        {"Latin-1 value", [] {
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-value"), ogf_new_string("\xE9t\xE9"));
+             return h;
+         }, R"J({"u8-value":"été"})J", 1},
+        {"Latin-1 key", [] {
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-k\xE9y"), ogf_new_int(1));
+             return h;
+         }, R"J({"u8-kéy":1})J", 1},
+        {"Latin-1 element of a string array", [] {
+             const char* texts[] = {"a", "\xFF"};
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-array"), ogf_new_string_array(2, texts));
+             return h;
+         }, R"J({"u8-array":["a","ÿ"]})J", 1},
+        {"truncated sequence", [] {
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-cut"), ogf_new_string("x\xC3"));
+             return h;
+         }, R"J({"u8-cut":"xÃ"})J", 1},
+    };
+    const std::string line = "ogf-json warning: text is not valid UTF-8, written as Latin-1\n";
+    for (const auto& row : rows) {
+        ogf_t* tree = row.build();
+        testing::internal::CaptureStderr();
+        const std::string json = exportText(tree);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(json, row.json) << row.name;
+        std::string expected;
+        for (int i = 0; i < row.lines; ++i)
+            expected += line;
+        EXPECT_EQ(err, expected) << row.name;
+        ogf_unref(tree);
+    }
+}
+
+// Form bodies: a symbol name is taken whole whatever its length; INT64 digits beyond 31 are not a number.
+TEST(OgfJson, LongFormBodies)
+{
+    for (std::size_t length : {254u, 255u, 292u, 293u, 4096u}) {
+        const std::string name = "lf-" + std::to_string(length) + "-" + std::string(length - 4 - std::to_string(length).size(), 'n');
+        ASSERT_EQ(name.size(), length);
+        const std::string json = "{\"lf\":\"SYM('" + name + "')\"}";
+        ogf_t* root = import(json);
+        ogf_sym_t sym = 0;
+        ASSERT_TRUE(ogf_hash_get_symbol(root, ogf_str2sym("lf"), &sym)) << length;
+        EXPECT_STREQ(ogf_sym2str(sym), name.c_str()) << length;
+        EXPECT_EQ(exportText(root), json) << length;
+        ogf_unref(root);
+    }
+
+    struct Int64Row {
+        std::string digits;
+        int type;
+    };
+    const Int64Row rows[] = {
+        {std::string(30, '0') + "7", OGF_TYPE_INT64}, // 31 characters
+        {std::string(31, '0') + "7", OGF_TYPE_STRING},
+        {"9223372036854775807", OGF_TYPE_INT64},
+        {"9223372036854775808", OGF_TYPE_STRING}, // out of range
+    };
+    for (const auto& row : rows) {
+        ogf_t* root = import("{\"lf-i64\":\"INT64('" + row.digits + "')\"}");
+        EXPECT_EQ(OGF_TYPE(ogf_hash_get(root, ogf_str2sym("lf-i64"))), row.type) << row.digits;
+        ogf_unref(root);
+    }
+}
+
+// A list item that holds no node has no JSON form: it is left out, the rest is written in order.
+TEST(OgfJson, EmptyListSlotsAreSkipped)
+{
+    ogf_t* gap = ogf_new_list();
+    ASSERT_EQ(ogf_list_set(gap, 2, ogf_new_int(7)), 0);
+    EXPECT_EQ(exportText(gap), "[7]");
+
+    ogf_t* middle = OgfTest::intList({1});
+    ogf_list_append(middle, nullptr);
+    ogf_list_append(middle, ogf_new_hash());
+    ogf_t* only = ogf_new_list();
+    ogf_list_append(only, nullptr);
+    ogf_t* root = ogf_new_hash();
+    ogf_hash_set(root, ogf_str2sym("es-middle"), middle);
+    ogf_hash_set(root, ogf_str2sym("es-only"), only);
+    EXPECT_EQ(exportText(root), R"J({"es-middle":[1,{}],"es-only":[]})J");
+    char* dump = ogf_dump_text(only);
+    EXPECT_STREQ(dump, "[]");
+    std::free(dump);
+    ogf_unref(root);
+    ogf_unref(gap);
+}
+
 TEST(OgfJson, WrapperAndRootName)
 {
     ogf_t* root = import(R"J({"wrap":{"wr-a":1}})J", nullptr);

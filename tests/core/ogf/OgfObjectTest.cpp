@@ -149,4 +149,27 @@ TEST(OgfObject, SettersAppendersCopyAndClear)
     EXPECT_FALSE(scalar->clear());
 }
 
+// Only hash into hash copies; every other pair answers false and leaves both sides as they were.
+TEST(OgfObject, CopyFromAnythingButTwoHashesChangesNothing)
+{
+    struct Row {
+        const char* name;
+        const char* target;
+        const char* source;
+    };
+    const Row rows[] = {
+        {"list from list", R"J([1,"a"])J", R"J([2,{"cf-k":3}])J"},
+        {"list from hash", R"J([1])J", R"J({"cf-k":1})J"},
+        {"hash from list", R"J({"cf-k":1})J", R"J([1])J"},
+        {"list from empty list", R"J([1])J", R"J([])J"},
+    };
+    for (const auto& row : rows) {
+        auto target = fromJson(row.target);
+        auto source = fromJson(row.source);
+        EXPECT_FALSE(target->copyFrom(*source)) << row.name;
+        EXPECT_EQ(exportText(target->node()), row.target) << row.name;
+        EXPECT_EQ(exportText(source->node()), row.source) << row.name;
+    }
+}
+
 } // namespace
