@@ -27,7 +27,12 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 
 std::filesystem::path SettingsStore::defaultPath()
 {
-    return std::filesystem::path(g_get_user_config_dir()) / "sorvane" / "settings.json";
+    // GLib takes a relative XDG_CONFIG_HOME as it is, which would put the settings wherever the program was
+    // started from; the XDG rules say to ignore it.
+    std::filesystem::path folder(g_get_user_config_dir());
+    if (!folder.is_absolute())
+        folder = std::filesystem::path(g_get_home_dir()) / ".config";
+    return folder / "sorvane" / "settings.json";
 }
 
 SettingsStore& SettingsStore::standard()

@@ -19,7 +19,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // "$XDG_CONFIG_HOME/sorvane/settings.json" (GLib's user config folder).
+    // "$XDG_CONFIG_HOME/sorvane/settings.json" (GLib's user config folder), or "~/.config/sorvane/settings.json"
+    // when the variable is unset, empty or not absolute.
     static std::filesystem::path defaultPath();
     // The application's store at the default path, made on first use.
     static SettingsStore& standard();

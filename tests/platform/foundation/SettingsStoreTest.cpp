@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -95,4 +98,41 @@ TEST_F(SettingsStoreTest, UnwritableFolderReportsFailureAndKeepsTheValueInMemory
     SettingsStore store(file_);
     EXPECT_FALSE(store.setString("cache_size_preference", "1 MB"));
     EXPECT_EQ(store.string("cache_size_preference"), "1 MB");
+}
+
+// GLib reads the user config folder once per process and keeps it, so each case runs in a fresh child process
+// (the "threadsafe" death-test style re-executes the test binary).
+TEST_F(SettingsStoreTest, DefaultPathFollowsXdgConfigHomeElseHomeConfig)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path home = dir_ / "home";
+    struct Row {
+        const char* name;
+        std::optional<std::string> configHome;
+        fs::path expected;
+    };
+    const Row rows[] = {
+        {"set", (dir_ / "config").string(), dir_ / "config/sorvane/settings.json"},
+        {"unset", std::nullopt, home / ".config/sorvane/settings.json"},
+        {"empty", std::string(), home / ".config/sorvane/settings.json"},
+        {"relative", std::string("relative/config"), home / ".config/sorvane/settings.json"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EXIT(
+            {
+                ::setenv("HOME", home.c_str(), 1);
+                if (row.configHome)
+                    ::setenv("XDG_CONFIG_HOME", row.configHome->c_str(), 1);
+                else
+                    ::unsetenv("XDG_CONFIG_HOME");
+                const fs::path path = SettingsStore::defaultPath();
+                if (path != row.expected) {
+                    std::fprintf(stderr, "defaultPath() is %s\n", path.c_str());
+                    std::_Exit(1);
+                }
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << row.name;
+    }
 }
