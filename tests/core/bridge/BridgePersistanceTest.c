@@ -235,6 +235,10 @@ int main(void)
         for (size_t j = 0; j < sizeof order / sizeof *order; ++j)
             expect_record(plain, 1, order[j], "");
         expect_record(plain, 3, "/monitoring/remote", "{\"b_eucon_status\":true}");
+        /* The fake unit keeps its tree between connections: each pass changes mute, as a set to the value the
+         * mirror already holds sends nothing. */
+        expect(core_set_mute(i % 2 == 0), uuids[i]);
+        expect_record(plain, 3, "/vantorix/volume", i % 2 == 0 ? "{\"mute\":true}" : "{\"mute\":false}");
         persistance_peer_subscriptions(plain, text, sizeof text);
         if (strcmp(text, plain_subscriptions) != 0)
             fail("plain unit's subscriptions", text);
