@@ -25,14 +25,7 @@ WebSocketClient::WebSocketClient(std::size_t bufferSize) : StreamSocketClient(bu
 WebSocketClient::~WebSocketClient()
 {
     haltReactor();
-    std::lock_guard<std::mutex> guard(socketMutex());
-    if (socket() && !_peerGone && !_sendBroken) {
-        try {
-            webSocket().shutdown();
-        } catch (...) {
-            logLine(LogWarning, "%s", "[network/websocket] WebSocket shutdown fail.");
-        }
-    }
+    sendClose();
     logLine(LogLifeCycle, "[network/websocket] Dealloc (%s)", identifier().c_str());
 }
 
@@ -112,6 +105,12 @@ bool WebSocketClient::sendFrame(const void* payload, std::size_t length, int fla
 
 void WebSocketClient::onReleasing()
 {
+    sendClose();
+}
+
+void WebSocketClient::sendClose()
+{
+    // Not after the peer's close, nor after a cut frame, where it would read as the rest of that frame.
     std::lock_guard<std::mutex> guard(socketMutex());
     if (socket() && !_peerGone && !_sendBroken) {
         try {

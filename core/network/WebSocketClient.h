@@ -60,6 +60,7 @@ private:
     void receiveFrames();
     void peerClosed(bool streamEnded);
     void frameError(const std::string& text);
+    void sendClose();
 
     Poco::Timespan _handshakeTimeout{5, 0};
     std::size_t _maxPayload = 16u << 20;

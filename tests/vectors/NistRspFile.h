@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vectors/VectorFile.h"
+
 namespace TestVectors {
 
 // One NIST response file (".rsp") of the vectors that Debian's python3-cryptography-vectors installs, read in place
@@ -39,20 +41,9 @@ public:
         : m_folder(folder)
         , m_path(m_folder + "/" + relativePath)
     {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(m_folder, ec)) {
-            m_absent = true;
+        std::ifstream in = openVectorFile(m_folder, m_path, m_absent, m_failure);
+        if (m_absent || !m_failure.empty())
             return;
-        }
-        if (!std::filesystem::exists(m_path, ec)) {
-            m_failure = m_path + " is missing";
-            return;
-        }
-        std::ifstream in(m_path);
-        if (!in) {
-            m_failure = "cannot open " + m_path;
-            return;
-        }
         std::map<std::string, std::string> params;
         Record current;
         std::string line;

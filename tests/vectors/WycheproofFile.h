@@ -11,6 +11,7 @@
 #include <rapidjson/error/en.h>
 
 #include "vectors/HexBytes.h"
+#include "vectors/VectorFile.h"
 
 namespace TestVectors {
 
@@ -24,24 +25,9 @@ public:
         : m_folder(folder)
         , m_path(m_folder + "/" + name)
     {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(m_folder, ec)) {
-            m_absent = true;
+        std::ifstream in = openVectorFile(m_folder, m_path, m_absent, m_failure);
+        if (m_absent || !m_failure.empty())
             return;
-        }
-        if (!std::filesystem::exists(m_path, ec)) {
-            m_failure = m_path + " is missing";
-            return;
-        }
-        if (!std::filesystem::is_regular_file(m_path, ec)) {
-            m_failure = m_path + " is not a regular file";
-            return;
-        }
-        std::ifstream in(m_path, std::ios::binary);
-        if (!in) {
-            m_failure = "cannot open " + m_path;
-            return;
-        }
         std::stringstream text;
         text << in.rdbuf();
         const std::string body = text.str();

@@ -1,5 +1,7 @@
 #include "ProxyFixture.h"
 
+#include <optional>
+
 using namespace Sorvane::App;
 using Sorvane::App::Testing::ProxyFixture;
 
@@ -26,6 +28,34 @@ protected:
         EXPECT_TRUE(core_.waitForCalls(before + 1));
         core_.clear();
         return machine;
+    }
+
+    // A listed unit whose earlier connection had the identifier `uuid`.
+    MachinePtr listedUnit(const std::string& uuid)
+    {
+        proxy().startScanLocalNetwork();
+        send(R"([{"host":"b","ip":"127.0.0.143","connectMode":2,"name":"Other","classId":0}])");
+        timers_.advance(std::chrono::milliseconds(1000));
+        MachinePtr listed = proxy().machines().get().at(0);
+        listed->socketUUID = uuid;
+        return listed;
+    }
+
+    std::optional<Machine::ConnexionMode> storedMode()
+    {
+        auto stored = Machine::decode(store_->string("lastMachine").value_or(""));
+        return stored ? std::optional(stored->connectMode) : std::nullopt;
+    }
+
+    // Ends the unit's connection, then the user connects it again: what the core is asked.
+    std::vector<std::string> reconnectedByTheUser(const MachinePtr& unit, int mode)
+    {
+        send(socketMessage(*unit->socketUUID, 100, mode));
+        send(socketMessage(*unit->socketUUID, 200, mode));
+        core_.clear();
+        proxy().connectMachine(unit);
+        EXPECT_TRUE(core_.waitForCalls(1));
+        return core_.texts();
     }
 };
 
@@ -108,11 +138,7 @@ TEST_F(SocketStatusTest, ReleasedSocketClearsOnlyItsOwnConnectedUnit)
 
 TEST_F(SocketStatusTest, ListedUnitOtherThanTheConnectedOneIsUpdatedAlone)
 {
-    proxy().startScanLocalNetwork();
-    send(R"([{"host":"b","ip":"127.0.0.143","connectMode":2,"name":"Other","classId":0}])");
-    timers_.advance(std::chrono::milliseconds(1000));
-    MachinePtr listed = proxy().machines().get().at(0);
-    listed->socketUUID = "OLD";
+    MachinePtr listed = listedUnit("OLD");
     MachinePtr unit = attempting();
 
     send(socketMessage("OLD", 100, 2));
@@ -138,17 +164,11 @@ TEST_F(SocketStatusTest, RefusedUpgradeFallsBackToTelnetForThisAttemptOnly)
     // The telnet attempt succeeds: the unit is stored with the mode the user chose.
     send(socketMessage(*unit->socketUUID, 0, 1));
     EXPECT_EQ(unit->message.get(), "SRMessageConnected Studio (Legacy Mode)");
-    auto stored = Machine::decode(store_->string("lastMachine").value_or(""));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->connectMode, Machine::ConnexionMode::webSocket);
+    EXPECT_EQ(storedMode(), Machine::ConnexionMode::webSocket);
 
     // The user's next attempt tries WebSocket again.
-    send(socketMessage(*unit->socketUUID, 100, 1));
-    send(socketMessage(*unit->socketUUID, 200, 1));
-    core_.clear();
-    proxy().connectMachine(unit);
-    ASSERT_TRUE(core_.waitForCalls(1));
-    EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 2 " + *unit->socketUUID}));
+    const auto asked = reconnectedByTheUser(unit, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"connect 127.0.0.142 2 " + *unit->socketUUID}));
 }
 
 TEST_F(SocketStatusTest, BothModesStaysTheUsersChoiceThroughConnectAndFallback)
@@ -156,33 +176,21 @@ TEST_F(SocketStatusTest, BothModesStaysTheUsersChoiceThroughConnectAndFallback)
     MachinePtr unit = attempting(Machine::ConnexionMode::both);
     send(socketMessage(*unit->socketUUID, 0, 2));
     EXPECT_EQ(unit->connectMode, Machine::ConnexionMode::webSocket);
-    auto stored = Machine::decode(store_->string("lastMachine").value_or(""));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->connectMode, Machine::ConnexionMode::both);
+    EXPECT_EQ(storedMode(), Machine::ConnexionMode::both);
 
     send(socketMessage(*unit->socketUUID, 105, 2, "upgrade refused"));
     ASSERT_TRUE(core_.waitForCalls(1));
     EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 1 " + *unit->socketUUID}));
     send(socketMessage(*unit->socketUUID, 0, 1));
-    stored = Machine::decode(store_->string("lastMachine").value_or(""));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->connectMode, Machine::ConnexionMode::both);
+    EXPECT_EQ(storedMode(), Machine::ConnexionMode::both);
 
-    send(socketMessage(*unit->socketUUID, 100, 1));
-    send(socketMessage(*unit->socketUUID, 200, 1));
-    core_.clear();
-    proxy().connectMachine(unit);
-    ASSERT_TRUE(core_.waitForCalls(1));
-    EXPECT_EQ(core_.texts(), (std::vector<std::string>{"connect 127.0.0.142 3 " + *unit->socketUUID}));
+    const auto asked = reconnectedByTheUser(unit, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"connect 127.0.0.142 3 " + *unit->socketUUID}));
 }
 
 TEST_F(SocketStatusTest, AnotherUnitsSocketNeverEndsTheConnection)
 {
-    proxy().startScanLocalNetwork();
-    send(R"([{"host":"b","ip":"127.0.0.143","connectMode":2,"name":"Other","classId":0}])");
-    timers_.advance(std::chrono::milliseconds(1000));
-    MachinePtr listed = proxy().machines().get().at(0);
-    listed->socketUUID = "OLD";
+    listedUnit("OLD");
     MachinePtr unit = attempting();
     send(socketMessage(*unit->socketUUID, 0, 2));
     core_.msSinceLast = 60000;

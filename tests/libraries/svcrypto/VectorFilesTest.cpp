@@ -93,7 +93,7 @@ TEST_F(VectorFolder, NistFileOnlySkipsForAnAbsentFolder)
 
     TestVectors::NistRspFile folder("folder.rsp", dir());
     EXPECT_FALSE(folder.loaded());
-    EXPECT_NE(folder.failure().find("cannot read"), std::string::npos) << folder.failure();
+    EXPECT_NE(folder.failure().find("is not a regular file"), std::string::npos) << folder.failure();
 
     TestVectors::NistRspFile empty("empty.rsp", dir());
     EXPECT_FALSE(empty.loaded());
