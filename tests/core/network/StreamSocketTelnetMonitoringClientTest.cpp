@@ -254,18 +254,25 @@ TEST(TelnetSession, MisbehavingUnitsStillGiveTheirState)
         const char* name;
         std::function<void(TelnetUnitPeer&)> setUp;
         std::function<void(TelnetUnitPeer&)> afterRunning;
+        std::vector<std::string> warnings; // all of them, in order
     };
     const Case cases[] = {
-        {"carriage returns", [](auto& p) { p.setLineEnd("\r\n"); }, [](auto& p) { p.sendLines({"LABEL 1: Movie"}); }},
+        {"carriage returns", [](auto& p) { p.setLineEnd("\r\n"); }, [](auto& p) { p.sendLines({"LABEL 1: Movie"}); },
+         {}},
         {"one byte at a time", [](auto& p) { p.setSplitBytes(true); },
-         [](auto& p) { p.sendLines({"LABEL 1: Movie"}); }},
+         [](auto& p) { p.sendLines({"LABEL 1: Movie"}); }, {}},
+        // One warning for the line, not one for each buffer it fills.
         {"line longer than the buffer", [](auto&) {},
-         [](auto& p) { p.sendRaw(std::string(20000, 'x') + "\nLABEL 1: Movie\n"); }},
+         [](auto& p) { p.sendRaw(std::string(20000, 'x') + "\nLABEL 1: Movie\n"); },
+         {"[network/telnet] Line longer than 8192 bytes dropped"}},
         {"bad lines", [](auto&) {},
-         [](auto& p) { p.sendLines({"METERS_IN", "LABEL 99999999999: x", "MUTE", "LABEL 1: Movie"}); }},
+         [](auto& p) { p.sendLines({"METERS_IN", "LABEL 99999999999: x", "MUTE", "LABEL 1: Movie"}); },
+         {"[network/telnet] Bad state line skipped: LABEL 99999999999: x",
+          "[network/telnet] Bad state line skipped: MUTE"}},
     };
     const char* addresses[] = {"127.0.0.43", "127.0.0.44", "127.0.0.45", "127.0.0.46"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
+        LogCapture log(Sorvane::LogWarning);
         Connection c(addresses[i]);
         c.peer.setStateDump({"LABELS_CLEAR"});
         cases[i].setUp(c.peer);
@@ -275,6 +282,7 @@ TEST(TelnetSession, MisbehavingUnitsStillGiveTheirState)
         EXPECT_TRUE(waitUntil([&] { return c.client.presets().size() == 1; })) << cases[i].name;
         EXPECT_EQ(c.client.presets().begin()->second, "Movie") << cases[i].name;
         EXPECT_TRUE(c.client.isConnected()) << cases[i].name;
+        EXPECT_EQ(log.lines(), cases[i].warnings) << cases[i].name;
     }
 }
 

@@ -81,6 +81,11 @@ TEST(TelnetMonitoringClient, StateLinesPostTheirNotifications)
          {{"DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo", "DOWNMIX 5: Mono", "OK", "DOWNMIX 5", "DOWNMIX 9", "DOWNMIX -1"}},
          "downmixes [3:Stereo3,5:Mono5] current -1 | downmixCurrent [3:Stereo3,5:Mono5] current 1 | "
          "downmixCurrent [3:Stereo3,5:Mono5] current 1 | downmixCurrent [3:Stereo3,5:Mono5] current -1"},
+        {"current downmix past the end of a shorter new list is cleared",
+         {{"DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo", "DOWNMIX 5: Mono", "DOWNMIX 7: Wide", "OK", "DOWNMIX 7"},
+          {"DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo", "OK"}},
+         "downmixes [3:Stereo3,5:Mono5,7:Wide7] current -1 | downmixCurrent [3:Stereo3,5:Mono5,7:Wide7] current 2 | "
+         "downmixes [3:Stereo3] current -1"},
         {"speaker list posts nothing; speaker function does",
          {kFiveOneSpeakers, {"SPEAKER_FUNCTION 7 1", "SPEAKER_FUNCTION 8 0"}},
          "speakerFunction mode 0 channels 0x7 available 0x3f | speakerFunction mode 1 channels 0x8 available 0x3f"},
