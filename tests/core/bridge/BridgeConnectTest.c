@@ -104,16 +104,19 @@ int main(void)
     TelnetPeer* first = telnet_peer_start("127.0.0.50", "IDENTS kx4\nVOLUME -30.0\n");
     TelnetPeer* second = telnet_peer_start("127.0.0.51", "IDENTS kx4,kx4_hifi\n");
 
-    /* Connect: "socket" 0, then "initialization" with the unit's identity. */
+    /* Connect: "socket" 0, then "initialization" with the unit's identity from its banner and IDENTS line: status
+     * 0 at that line, 1 once the whole state is in. */
     core_connect("127.0.0.50", 1, "U1");
     expect_socket("127.0.0.50", "U1", 0);
     char text[1024];
-    int srpid = 0;
-    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text)) {
-        const char* at = strstr(text, "\"srpid\":");
-        srpid = at ? atoi(at + 8) : 0;
-        expect(strstr(text, "\"ip\":\"127.0.0.50\"") && strstr(text, "\"socketUUID\":\"U1\""),
-               "initialization names the connection");
+    const int srpid = 5243171;
+    for (int status = 0; status <= 1; ++status) {
+        snprintf(text, sizeof text,
+                 "{\"advancedMonitoringEnabled\":false,\"classId\":4,\"ip\":\"127.0.0.50\",\"key\":\"initialization\","
+                 "\"socketUUID\":\"U1\",\"srpid\":%d,\"status\":%d,\"systemRelease\":\"\",\"systemType\":\"\","
+                 "\"version\":\"3.2.1rc4+\"}",
+                 srpid, status);
+        wait_message(text, 1, NULL, 0);
     }
     expect(telnet_peer_wait_command(first, "get_current_state", text, sizeof text), "full state requested");
     pause_ms(200);

@@ -37,10 +37,29 @@ static void on_meters(void* context, const ChannelMeter* meters, uint64_t n)
     (void)n;
 }
 
+static char log_lines[64][256];
+static int log_count;
+
 static void on_log(int level, const char* text)
 {
     (void)level;
-    (void)text;
+    pthread_mutex_lock(&lock);
+    if (log_count < 64) {
+        strncpy(log_lines[log_count], text, sizeof log_lines[log_count] - 1);
+        ++log_count;
+    }
+    pthread_mutex_unlock(&lock);
+}
+
+static void expect_logged(const char* line)
+{
+    pthread_mutex_lock(&lock);
+    int found = 0;
+    for (int i = 0; i < log_count && !found; ++i)
+        found = strcmp(log_lines[i], line) == 0;
+    pthread_mutex_unlock(&lock);
+    if (!found)
+        fail("not logged", line);
 }
 
 static void reset(void)
@@ -96,6 +115,9 @@ int main(void)
     core_set_custom_name("not an address", "Studio");
     core_set_custom_name(NULL, NULL);
     expect_messages("calls without a unit", 0, "");
+    expect_logged("[sorvane/bridge] core_set_mute: no monitoring client");
+    expect_logged("[sorvane/bridge] core_set_listening_format: no monitoring client");
+    expect_logged("[sorvane/bridge] core_set_talkback: no advanced monitoring client");
 
     expect(core_compare_versions("3.2.1", "3.2.1rc4") == -1, "release before its candidate");
     expect(core_compare_versions("3.2.1rc4+", "3.2.1rc4") == 1, "plus after the candidate");

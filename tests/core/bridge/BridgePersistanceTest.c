@@ -38,6 +38,16 @@ static const char* const plain_subscriptions =
     "/io/audio_status /vantorix/volume /vantorix/preset/available /vantorix/preset/current /metapresets/available "
     "/metapresets/current";
 
+/* A home-cinema unit: it has decoders and listening formats, and no monitoring section. */
+static const char* const cinema_tree =
+    "{\"config\":{\"setup\":{\"is_monitoring_based_machine\":false,\"home_cinema\":1},\"product_id\":" SRPID ","
+    "\"release\":\"4.1.0\",\"idents\":[\"kx4\"]},"
+    "\"io\":{\"audio_status\":{\"master\":true},\"decoders\":{\"listening_format\":\"SYM('dolby')\","
+    "\"codec_longlabel\":\"PCM\",\"upmixer_label\":\"\"}},"
+    "\"vantorix\":{\"volume\":{\"volume\":-30,\"mute\":false,\"dim\":false,\"bypass\":false},"
+    "\"preset\":{\"available\":[],\"current\":{\"id\":1}}},"
+    "\"metapresets\":{\"available\":[],\"current\":{\"id\":-1}}}";
+
 static const char* const subscriptions =
     "/io/audio_status /vantorix/volume /vantorix/preset/available /vantorix/preset/current /monitoring/remote "
     "/monitoring/control /monitoring/entities/source /monitoring/entities/destination /monitoring/entities/routes "
@@ -85,6 +95,20 @@ static int skip_records_to(PersistancePeer* peer, int type, const char* path, ch
         if (got_type == type && strcmp(got_path, path) == 0)
             return 1;
     return 0;
+}
+
+/* The symbol id a "listeningFormats" message gives the format of that name; -1 when it lists none. */
+static int format_id(const char* message, const char* name)
+{
+    char needle[64];
+    snprintf(needle, sizeof needle, "\"name\":\"%s\"", name);
+    const char* at = strstr(message, needle);
+    if (!at)
+        return -1;
+    /* Members are sorted: an entry's id comes just before its name. */
+    while (at > message && strncmp(at, "\"id\":", 5) != 0)
+        --at;
+    return at > message ? atoi(at + 5) : -1;
 }
 
 struct publication {
@@ -247,6 +271,26 @@ int main(void)
         expect_socket("127.0.0.93", uuids[i], 200);
         expect(skip_records_to(plain, 3, "/monitoring/remote", payload, sizeof payload), "plain unit left");
         expect(persistance_peer_wait_disconnection(plain), "plain unit disconnected");
+    }
+
+    /* A listening format chosen by the id the unit's list gave goes back to the unit as its symbol. */
+    PersistancePeer* cinema = persistance_peer_start("127.0.0.94", cinema_tree);
+    if (cinema) {
+        core_connect("127.0.0.94", 2, "P4");
+        expect_socket("127.0.0.94", "P4", 0);
+        if (wait_message("\"key\":\"listeningFormats\"", 0, text, sizeof text)) {
+            const int auro = format_id(text, "Auro-3D");
+            expect(auro > 0, "Auro-3D among the listening formats");
+            expect(core_set_listening_format(auro), "listening format written");
+            expect(skip_records_to(cinema, 3, "/io/decoders", payload, sizeof payload) &&
+                       strcmp(payload, "{\"listening_format\":\"SYM('auro3d')\"}") == 0,
+                   "SET of the listening format");
+        }
+        core_disconnect();
+        expect_socket("127.0.0.94", "P4", 200);
+        persistance_peer_stop(cinema);
+    } else {
+        fail("no fake unit on 127.0.0.94:80", NULL);
     }
 
     core_shutdown();
