@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,9 @@ public:
         return true;
     }
 
-    void identify(bool monitoringBased, bool homeCinema, const std::string& release = "4.1.0")
+    void identify(bool monitoringBased, bool homeCinema, const std::string& release = "4.1.0", int srpid = 0x1600001)
     {
-        setIdentification(monitoringBased, homeCinema, 0x1600001, release, {}, "", "");
+        setIdentification(monitoringBased, homeCinema, srpid, release, {}, "", "");
         registerSubscriptions();
     }
 
@@ -444,4 +447,111 @@ TEST(PersistanceParsers, AShorterDownmixListClearsACurrentIndexPastItsEnd)
     client.publish("/monitoring/downmix", R"j({"available":[{"sym":"SYM('a')","uid":"a"}]})j");
     EXPECT_EQ(client.downmixes().entries.size(), 1u);
     EXPECT_EQ(client.downmixes().current, -1);
+}
+
+TEST(PersistanceParsers, ChannelMasksKeepOnlyTheChannelBits)
+{
+    const std::uint64_t channels = (std::uint64_t(1) << 52) - 1;
+    const struct Case {
+        const char* json;
+        std::uint64_t mask;
+    } cases[] = {
+        {"3", 3},
+        {"-1", 0xffffffffu}, // an int is its 32 unsigned bits
+        {"-2147483648", 0x80000000u},
+        {"2251799813685248", std::uint64_t(1) << 51},  // int64, the last channel
+        {"4503599627370501", 5},                        // int64, bit 52 cut
+        {"\"INT64('4294967296')\"", std::uint64_t(1) << 32},
+        {"\"INT64('-1')\"", channels},
+        {"3.0", 3},
+        {"7.9", 7},
+        {"2251799813685248.0", std::uint64_t(1) << 51},
+        {"9.223372036854775808e18", 0}, // bit 63 only, cut
+        {"1e19", 10000000000000000000u & channels},
+        {"1.8446744073709552e19", 0}, // 2^64: past every mask
+        {"1e300", 0},
+        {"-1.0", 0},
+        {"-1e300", 0},
+        {"\"3\"", 0},
+        {"\"SYM('true')\"", 0},
+    };
+    for (const auto& c : cases) {
+        const auto hash = objectFromJson(std::string(R"j({"m":)j") + c.json + "}");
+        EXPECT_EQ(OgfRead::readMask(OgfRead::member(hash, "m")), c.mask) << c.json;
+    }
+    // Reals no JSON text can carry.
+    for (const double value : {std::nan(""), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
+        const OgfRead::Object node(new OgfObject(Poco::Any(value)));
+        ASSERT_EQ(node->type(), OGF_TYPE_DOUBLE);
+        EXPECT_EQ(OgfRead::readMask(node), 0u) << value;
+    }
+    EXPECT_EQ(OgfRead::readMask(OgfRead::Object(new OgfObject(nullptr, false))), 0u);
+
+    // A source whose only channel is above the table is left out like one without channels.
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/entities/source",
+                   R"j([{"name":"Above","channel_mask":4503599627370496},{"name":"Real","channel_mask":3.0},)j"
+                   R"j({"name":"Wide","channel_mask":4503599627370501},{"name":"Negative","channel_mask":-4.0}])j");
+    ASSERT_EQ(client.sources().size(), 2u);
+    EXPECT_EQ(client.sources()[0].position, 1);
+    EXPECT_EQ(client.sources()[0].channelMask, 3u);
+    EXPECT_EQ(client.sources()[1].position, 2);
+    EXPECT_EQ(client.sources()[1].channelMask, 5u);
+}
+
+TEST(PersistanceParsers, RoutingSkipsMissingRowsAndStoresEveryOutput)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/entities/destination",
+                   R"j([{"name":"A","channel_mask":3,"is_mixbus":true},{"name":"Main","channel_mask":3,"is_speaker_set":true},)j"
+                   R"j({"name":"B","channel_mask":3,"is_mixbus":true}])j");
+    client.publish("/monitoring/entities/source",
+                   R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3},{"name":"S2","channel_mask":3},)j"
+                   R"j({"name":"S3","channel_mask":3}])j");
+    ASSERT_EQ(client.outputs().size(), 2u);
+    Collector collector;
+    // Rows for sources 0 to 2 only: source 3 lies past the list. Row 1 is no list; an inactive route, a route
+    // with no positive cell and one to the speaker set route nothing.
+    const std::string on = R"j({"active":true,"data":[[0,1]]})j";
+    client.publish("/monitoring/entities/routes",
+                   "[[" + on + ",{}," + on + "],7,[{\"active\":false,\"data\":[[1]]}," + on +
+                       R"j(,{"active":true,"data":[[0]]}]])j");
+    ASSERT_EQ(client.outputs().size(), 2u);
+    EXPECT_EQ(client.outputs()[0].routedSources, std::vector<int>{0});
+    EXPECT_EQ(client.outputs()[1].routedSources, std::vector<int>{0});
+    EXPECT_EQ(collector.of<MonitoringOutputChangeNotification>().size(), 1u);
+
+    // Both outputs change at once: the second is stored too, with one notification.
+    client.publish("/monitoring/entities/routes[2]", "[" + on + ",{}," + on + "]");
+    EXPECT_EQ(client.outputs()[0].routedSources, (std::vector<int>{0, 2}));
+    EXPECT_EQ(client.outputs()[1].routedSources, (std::vector<int>{0, 2}));
+    EXPECT_EQ(collector.of<MonitoringOutputChangeNotification>().size(), 2u);
+}
+
+TEST(PersistanceCommands, ClassIdTooLargeForAnIntIsAbsent)
+{
+    const struct Case {
+        int srpid;
+        const char* config;
+        int classId;
+    } cases[] = {
+        {0x1600001, nullptr, 0x16},
+        {0x1600001, R"j({"class":5})j", 5},
+        {0x1600001, R"j({"class":4294901765})j", 0x16}, // 0xffff0005
+        {0x500001, R"j({"class":"INT64('4294901765')"})j", 5},
+        {1, R"j({"class":4294901765})j", 0},
+        {0, R"j({"class":4294901765})j", -1},
+        {-5, R"j({"class":4294901765})j", -1},
+        {0, nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        CapturingClient client;
+        client.identify(false, false, "4.1.0", c.srpid);
+        if (c.config)
+            client.publish("/config", c.config);
+        EXPECT_EQ(client.classId(), c.classId) << c.srpid << " " << (c.config ? c.config : "no class");
+    }
 }
