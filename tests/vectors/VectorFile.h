@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace TestVectors {
 
 // Opens `path`, a file of the vectors folder `folder`. `absent` is set when the folder itself is missing, the one
@@ -31,3 +33,9 @@ inline std::ifstream openVectorFile(const std::string& folder, const std::string
 }
 
 } // namespace TestVectors
+
+// In a test body: skips the test when the vectors folder is absent, fails it when the file could not be used.
+#define SORVANE_REQUIRE_VECTORS(file)                                                                                  \
+    if ((file).absent())                                                                                               \
+        GTEST_SKIP() << (file).skipMessage();                                                                          \
+    ASSERT_TRUE((file).loaded()) << (file).failure()

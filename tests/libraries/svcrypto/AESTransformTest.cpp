@@ -298,9 +298,7 @@ TEST(AESTransformTest, CbcPaddingAndRecordedLengthAreChecked)
 TEST(AESTransformTest, PublishedGcmVectors)
 {
     WycheproofFile file("aes_gcm_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         if (group["ivSize"].GetInt() != 96 || group["tagSize"].GetInt() != 128)
@@ -328,9 +326,7 @@ TEST(AESTransformTest, PublishedGcmVectors)
 TEST(AESTransformTest, PublishedCbcVectors)
 {
     WycheproofFile file("aes_cbc_pkcs5_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -383,9 +379,7 @@ TEST(AESTransformTest, NistGcmDecryptionVectors)
     int checked = 0;
     for (const char* name : {"gcmDecrypt128.rsp", "gcmDecrypt192.rsp", "gcmDecrypt256.rsp"}) {
         TestVectors::NistRspFile file(std::string("ciphers/AES/GCM/") + name);
-        if (file.absent())
-            GTEST_SKIP() << file.skipMessage();
-        ASSERT_TRUE(file.loaded()) << file.failure();
+        SORVANE_REQUIRE_VECTORS(file);
         for (const auto& record : file.records()) {
             if (record.param("IVlen") != "96" || record.param("Taglen") != "128")
                 continue;

@@ -103,9 +103,7 @@ TEST(HmacSha256Test, KnownTextAndPublishedVectors)
     EXPECT_EQ(toHex(out.span()), "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
 
     WycheproofFile file("hmac_sha256_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -129,9 +127,7 @@ TEST(Pbkdf2Test, KnownTextAndPublishedVectors)
               "Cannot derive key using PBKDF2");
 
     WycheproofFile file("pbkdf2_hmacsha256_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -263,9 +259,7 @@ TEST(PKeyTest, OtherCurvesAreRefusedAndFailuresKeepTheOldKey)
 TEST(PKeyTest, PublishedSignatureVectors)
 {
     WycheproofFile file("ecdsa_secp256r1_sha256_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
@@ -354,9 +348,7 @@ TEST(EcdhDeriveTest, CrosswiseAgreementAndSensitivity)
 TEST(EcdhDeriveTest, PublishedAgreementVectors)
 {
     WycheproofFile file("ecdh_secp256r1_test.json");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     const Bytes mixA(32, 0x5a), mixB(32, 0xa5), label(32, 0xff);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
@@ -399,9 +391,7 @@ Bytes derInteger(const std::string& hex)
 TEST(PKeyTest, NistSignatureVerificationVectors)
 {
     TestVectors::NistRspFile file("asymmetric/ECDSA/FIPS_186-3/SigVer.rsp");
-    if (file.absent())
-        GTEST_SKIP() << file.skipMessage();
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     for (const auto& record : file.records()) {
         if (record.param("") != "P-256,SHA-256")

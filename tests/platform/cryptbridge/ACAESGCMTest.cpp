@@ -19,10 +19,7 @@ const std::vector<std::uint8_t> Aad(32, 0x11);
 TEST(ACAESGCMTest, PublishedVectorsSealAndOpen)
 {
     WycheproofFile file("aes_gcm_test.json");
-    if (file.absent()) {
-        GTEST_SKIP() << file.skipMessage();
-    }
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int checked = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         auto key = WycheproofFile::hex(test, "key");

@@ -17,10 +17,7 @@ namespace {
 TEST(ACPKeyECDHTest, PublishedVectors)
 {
     WycheproofFile file("ecdh_secp256r1_test.json");
-    if (file.absent()) {
-        GTEST_SKIP() << file.skipMessage();
-    }
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int agreed = 0;
     file.forEachCase([&](const rapidjson::Value&, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));

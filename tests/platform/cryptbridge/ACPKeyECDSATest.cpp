@@ -16,10 +16,7 @@ namespace {
 TEST(ACPKeyECDSATest, PublishedVectors)
 {
     WycheproofFile file("ecdsa_secp256r1_sha256_test.json");
-    if (file.absent()) {
-        GTEST_SKIP() << file.skipMessage();
-    }
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     int verified = 0;
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));

@@ -17,10 +17,7 @@ namespace {
 TEST(ACPKeyHMACTest, PublishedVectors)
 {
     WycheproofFile file("hmac_sha256_test.json");
-    if (file.absent()) {
-        GTEST_SKIP() << file.skipMessage();
-    }
-    ASSERT_TRUE(file.loaded()) << file.failure();
+    SORVANE_REQUIRE_VECTORS(file);
     file.forEachCase([&](const rapidjson::Value& group, const rapidjson::Value& test) {
         SCOPED_TRACE(WycheproofFile::label(test));
         auto key = WycheproofFile::hex(test, "key");
