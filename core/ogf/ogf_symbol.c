@@ -17,7 +17,7 @@ typedef struct symbol_table {
     uint32_t* slots; /* ids; 0 = free */
     uint32_t slots_capacity;
     uint32_t slots_used;
-    size_t name_bytes; /* bytes of names[], terminators included */
+    size_t name_bytes; /* bytes of names[], terminators and bookkeeping included */
 } symbol_table_t;
 
 static const struct {
@@ -105,7 +105,7 @@ ogf_sym_t ogf_str2sym(const char* name)
     pthread_mutex_lock(&table_lock);
     symbol_table_t* t = table_locked();
     ogf_sym_t id = find_locked(t, name);
-    const size_t bytes = id ? 0 : strlen(name) + 1;
+    const size_t bytes = id ? 0 : strlen(name) + 1 + OGF_SYMBOL_OVERHEAD;
     if (!id && t->next < OGF_MAX_SYMBOLS && bytes <= OGF_MAX_SYMBOL_BYTES - t->name_bytes) {
         if (t->next >= t->names_capacity) {
             t->names_capacity = t->names_capacity ? t->names_capacity * 2 : 256;

@@ -25,9 +25,10 @@ extern "C" {
 /* Bound on counter ids: below the smallest fixed id, so a new name never takes a fixed one. */
 #define OGF_MAX_SYMBOLS 0x01000000u
 
-/* Bound on the bytes of all names: names come from units and are never freed, so a unit sending ever new keys
-   must not grow the process without end. */
+/* Bound on the memory of all names, each counted with its bookkeeping (allocation, index slot, id entry): names
+   come from units and are never freed, so a unit sending ever new keys must not grow the process without end. */
 #define OGF_MAX_SYMBOL_BYTES (64u * 1024u * 1024u)
+#define OGF_SYMBOL_OVERHEAD 32u
 
 /* Id of name, adding it when new. NULL or "" give 0; so does a full table (by count or by bytes). */
 ogf_sym_t ogf_str2sym(const char* name);
