@@ -176,6 +176,9 @@ void Application::setAudioMetersEnabled(int enable, int mode)
 {
     std::lock_guard connecting(_connectMutex);
     if (enable) {
+        // A client serves one connection: one whose attempt failed is replaced, never connected again.
+        if (_audioMeters && !_audioMeters->isConnected())
+            _audioMeters.reset();
         if (!_audioMeters)
             _audioMeters = std::make_unique<Communication::AudioMeters::DatagramSocketAudioMetersClient>();
         _audioMeters->setMode(mode != 0);
