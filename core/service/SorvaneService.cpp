@@ -16,6 +16,7 @@
 #include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/USBRemoteMIDIStatusChangeNotification.h"
 #include "network/AudioMetersNotification.h"
+#include "network/ChannelLabels.h"
 #include "network/SocketClient.h"
 #include "service/ConnexionChangeNotification.h"
 #include "hardware/EuConGateway.h"
@@ -24,6 +25,8 @@
 
 #include <Poco/NObserver.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -351,6 +354,22 @@ void SorvaneService::onCacheSize(const Poco::AutoPtr<CacheSizeChangeNotification
     emit(ServiceMessages::cacheSize(n->bytes(), n->displayText()));
 }
 
+namespace {
+
+// The datagram names a channel by its one-bit mask of the channel table; the user interface shows the channel's
+// label, so the record carries that text (every label fits the four bytes, NUL-padded). A mask naming no single
+// channel of the table gives an empty label.
+void meterLabel(std::uint32_t mask, std::uint8_t (&text)[4])
+{
+    std::memset(text, 0, sizeof text);
+    if (mask == 0 || (mask & (mask - 1)) != 0)
+        return;
+    const char* abbreviation = Communication::Network::channelAbbreviation(std::countr_zero(mask));
+    std::memcpy(text, abbreviation, std::min(std::strlen(abbreviation), sizeof text));
+}
+
+} // namespace
+
 void SorvaneService::onAudioMeters(const Poco::AutoPtr<AudioMetersNotification>& n)
 {
     const MetersCallback callback = metersCallback();
@@ -365,11 +384,7 @@ void SorvaneService::onAudioMeters(const Poco::AutoPtr<AudioMetersNotification>&
         record.peak_db = channel.peak;
         record.peak_max_db = channel.peakHold;
         record.rms_db = channel.rms;
-        // The label travels as the datagram's four raw bytes (little-endian in the datagram).
-        const std::uint8_t bytes[4] = {
-            static_cast<std::uint8_t>(channel.label & 0xFF), static_cast<std::uint8_t>((channel.label >> 8) & 0xFF),
-            static_cast<std::uint8_t>((channel.label >> 16) & 0xFF), static_cast<std::uint8_t>(channel.label >> 24)};
-        std::memcpy(record.ch_label, bytes, sizeof record.ch_label);
+        meterLabel(channel.label, record.ch_label);
         records.push_back(record);
     }
     callback.function(callback.context, records.data(), records.size());

@@ -18,7 +18,8 @@
 extern "C" {
 #endif
 
-/* One channel's meter values (20 bytes). ch_label holds the datagram's 4-byte channel label as raw bytes. */
+/* One channel's meter values (20 bytes). ch_label holds the channel's label text ("L", "Lfe", "HLs1"), padded
+ * with NULs and not NUL-terminated when it has four characters; empty when the unit named no single channel. */
 typedef struct ChannelMeter {
     int32_t channel_id;
     float peak_db;

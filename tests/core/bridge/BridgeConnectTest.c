@@ -230,7 +230,7 @@ int main(void)
         expect(meter_records[0].peak_db == 0.0f && meter_records[0].peak_max_db == -27.0f &&
                    meter_records[0].rms_db == -77.0f,
                "levels");
-        expect(memcmp(meter_records[0].ch_label, label, 4) == 0, "label bytes");
+        expect(memcmp(meter_records[0].ch_label, "Lfe", 4) == 0, "label of the channel of mask 0x08");
         pthread_mutex_unlock(&lock);
     } else {
         fail("meters record", NULL);

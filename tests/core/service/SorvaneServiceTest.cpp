@@ -253,7 +253,7 @@ TEST_F(SorvaneServiceTest, UnitListSrpidIsTheOneDiscoveryTookFromTheTxtRecord)
     }
 }
 
-TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRawRecords)
+TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRecordsWithTheChannelsLabel)
 {
     struct Received {
         std::vector<ChannelMeter> records;
@@ -269,7 +269,7 @@ TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRawRecords)
     channel.peak = 0;
     channel.peakHold = -27;
     channel.rms = -77.5f;
-    channel.label = 0x04030201;
+    channel.label = 1u << 30; // HLs1: four characters, no NUL
     EXPECT_TRUE(post(new AudioMetersNotification({channel}, {1, 2, 3})).empty()) << "no JSON for meters";
     ASSERT_EQ(received.records.size(), 1u);
     const ChannelMeter& record = received.records[0];
@@ -277,11 +277,22 @@ TEST_F(SorvaneServiceTest, MetersReachTheMetersCallbackAsRawRecords)
     EXPECT_EQ(record.peak_db, 0.0f);
     EXPECT_EQ(record.peak_max_db, -27.0f);
     EXPECT_EQ(record.rms_db, -77.5f);
-    const std::uint8_t label[4] = {1, 2, 3, 4};
-    EXPECT_EQ(std::memcmp(record.ch_label, label, 4), 0);
+    EXPECT_EQ(std::memcmp(record.ch_label, "HLs1", 4), 0);
+
+    // The datagram names a channel by its one-bit mask; anything else names none.
+    const struct {
+        std::uint32_t mask;
+        const char label[4];
+    } rows[] = {{1u << 0, {'L', 0, 0, 0}}, {1u << 3, {'L', 'f', 'e', 0}}, {0, {}}, {3, {}}, {0x04030201, {}}};
+    for (const auto& row : rows) {
+        channel.label = row.mask;
+        post(new AudioMetersNotification({channel}, {1, 2, 3}));
+        ASSERT_EQ(received.records.size(), 1u);
+        EXPECT_EQ(std::memcmp(received.records[0].ch_label, row.label, 4), 0) << row.mask;
+    }
 
     post(new AudioMetersNotification({}, {0, 0, 0}));
-    EXPECT_EQ(received.calls, 2);
+    EXPECT_EQ(received.calls, 7);
     EXPECT_TRUE(received.records.empty());
 }
 
