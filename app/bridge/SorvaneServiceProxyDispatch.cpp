@@ -393,7 +393,9 @@ void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std:
 
     switch (status) {
     case 105:
-        if (machine->connectMode == Machine::ConnexionMode::webSocket) {
+        // Only for the unit the user is connecting: a late refusal for an earlier unit must not take the
+        // connection away from the one chosen since.
+        if (machine->connectMode == Machine::ConnexionMode::webSocket && connectedWith_.get()->id == machine->id) {
             // Telnet for this attempt only: the user's choice stays what is stored and what the next
             // attempt by the user tries first.
             if (!machine->chosenConnectMode)

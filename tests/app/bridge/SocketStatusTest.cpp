@@ -190,7 +190,7 @@ TEST_F(SocketStatusTest, BothModesStaysTheUsersChoiceThroughConnectAndFallback)
 
 TEST_F(SocketStatusTest, AnotherUnitsSocketNeverEndsTheConnection)
 {
-    listedUnit("OLD");
+    MachinePtr listed = listedUnit("OLD");
     MachinePtr unit = attempting();
     send(socketMessage(*unit->socketUUID, 0, 2));
     core_.msSinceLast = 60000;
@@ -198,7 +198,9 @@ TEST_F(SocketStatusTest, AnotherUnitsSocketNeverEndsTheConnection)
 
     send(socketMessage("OLD", 2, 2));
     send(socketMessage("OLD", 1, 2));
+    send(socketMessage("OLD", 105, 2, "upgrade refused"));
     EXPECT_TRUE(core_.texts().empty());
+    EXPECT_EQ(listed->message.get(), "SRMessageConnectError upgrade refused");
     EXPECT_TRUE(unit->isConnected.get());
     EXPECT_EQ(proxy().connectedWith().get().get(), unit.get());
 }
