@@ -660,7 +660,7 @@ bool TelnetMonitoringClient::applyStateLine(const TelnetStateLine& line)
             out.emplace_back([this, v = _drc] { postNew<MonitoringDRCEnableChangeNotification>(v, this); });
             break;
         case Kind::SpeakerFunction: {
-            _speakerFunctionMask = static_cast<std::uint32_t>(line.number);
+            _speakerFunctionMask = static_cast<std::uint64_t>(line.number);
             _modeFlag = line.second != 1;
             std::uint64_t soloed = 0;
             for (const auto& [number, speaker] : _speakers)

@@ -3,8 +3,10 @@
 #include <Poco/NumberParser.h>
 
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -55,6 +57,24 @@ std::optional<long long> parseInt(std::string_view text)
     if (text.empty() || !Poco::NumberParser::tryParse(std::string(text), value, ','))
         return std::nullopt;
     return value;
+}
+
+// A speaker mask: the client sends masks of up to 64 speakers, so the echo is read back as 64 unsigned bits.
+std::optional<long long> parseMask(std::string_view text)
+{
+    // Digits with optional thousands commas, as for the other numbers; out of 64 bits does not parse.
+    std::string plain;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            plain += c;
+        else if (c != ',')
+            return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (plain.empty() || error != std::errc() || end != plain.data() + plain.size())
+        return std::nullopt;
+    return static_cast<long long>(value);
 }
 
 std::optional<double> parseFloat(std::string_view text)
@@ -260,7 +280,7 @@ TelnetStateLine parseRows(std::string_view line)
         if (auto n = numbers.int1())
             return withNumber(Kind::DRC, *n);
     if (beginsWith(line, "SPEAKER_FUNCTION")) {
-        auto mask = numbers.int1(1);
+        auto mask = numbers.tokens.size() > 1 ? parseMask(numbers.tokens[1]) : std::nullopt;
         auto mode = numbers.int1(2);
         if (mask && mode)
             return withNumber(Kind::SpeakerFunction, *mask, *mode);

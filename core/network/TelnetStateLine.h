@@ -32,7 +32,7 @@ struct TelnetStateLine {
         DownmixEntry,       // number, text
         Downmix,            // number
         DRC,                // number
-        SpeakerFunction,    // number (mask), second (mode field)
+        SpeakerFunction,    // number (mask: 64 unsigned bits), second (mode field)
         CurrentProfile,     // number
         CurrentPreset,      // number
         Source,             // number

@@ -179,6 +179,17 @@ TEST(TelnetMonitoringClient, SpeakerMasksFollowTheLabels)
     EXPECT_EQ(odd.speakerFunction().channels, 0x10u);
     EXPECT_FALSE(odd.isFrontSolo()) << "no front speaker at all";
     EXPECT_TRUE(odd.isSurroundSolo());
+
+    // Speaker numbers past 31: the unit's echo of a 64-bit mask is read back whole.
+    ScriptedClient large;
+    large.feed({"SPEAKERS_CLEAR", "SPEAKER 40: 'C'", "SPEAKER 63: 'LS'", "OK",
+                "SPEAKER_FUNCTION 9223372036854775808 1"});
+    EXPECT_EQ(large.speakerFunctionMask(), std::uint64_t{1} << 63);
+    EXPECT_EQ(large.speakers().size(), 2u);
+    EXPECT_EQ(large.speakerFunction().available, 0x14u);
+    EXPECT_EQ(large.speakerFunction().channels, 0x10u);
+    EXPECT_TRUE(large.isSurroundSolo());
+    EXPECT_FALSE(large.isFrontSolo());
 }
 
 TEST(TelnetMonitoringClient, EverySetterSendsItsLine)
