@@ -679,10 +679,15 @@ void PersistanceMonitoringClient::onPubDownmix(const Object& node)
     });
     if (entries != _downmixes.entries) {
         _downmixes.entries = std::move(entries);
-        // A shorter list must not leave the current index pointing past its end.
-        if (_downmixes.current >= int(_downmixes.entries.size()))
-            _downmixes.current = -1;
+        // The current handler ran first, against the old list: take the current id again for the new one.
+        int id = readInt(at(node, "/current/id"), -1);
+        if (id < 0 || id >= int(_downmixes.entries.size()))
+            id = -1;
+        const bool currentChanged = id != _downmixes.current;
+        _downmixes.current = id;
         post<MonitoringDownmixAvailableChangeNotification>(_downmixes, this);
+        if (currentChanged)
+            post<MonitoringDownmixCurrentChangeNotification>(_downmixes, this);
         return;
     }
     const int index = candidate >= 0 && candidate < int(_downmixes.entries.size()) ? candidate : -1;

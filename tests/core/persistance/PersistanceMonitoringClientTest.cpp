@@ -449,6 +449,32 @@ TEST(PersistanceParsers, AShorterDownmixListClearsACurrentIndexPastItsEnd)
     EXPECT_EQ(client.downmixes().current, -1);
 }
 
+TEST(PersistanceParsers, ANewDownmixListTakesTheCurrentIdPublishedWithIt)
+{
+    const std::string three = R"j([{"sym":"SYM('a')","uid":"a"},{"sym":"SYM('b')","uid":"b"},{"sym":"SYM('c')","uid":"c"}])j";
+    const struct Case {
+        std::string publication;
+        int current;
+        std::size_t currentNotifications;
+    } cases[] = {
+        {R"j({"available":)j" + three + R"j(,"current":{"id":1}})j", 1, 1},
+        {R"j({"available":)j" + three + R"j(,"current":{"id":3}})j", -1, 0},
+        {R"j({"available":)j" + three + R"j(,"current":{"id":-1}})j", -1, 0},
+        {R"j({"available":)j" + three + "}", -1, 0},
+    };
+    for (const auto& c : cases) {
+        CapturingClient client;
+        client.identify(true, false);
+        Collector collector;
+        client.publish("/monitoring/downmix", c.publication);
+        EXPECT_EQ(client.downmixes().entries.size(), 3u) << c.publication;
+        EXPECT_EQ(client.downmixes().current, c.current) << c.publication;
+        EXPECT_EQ(collector.of<MonitoringDownmixAvailableChangeNotification>().size(), 1u) << c.publication;
+        const auto current = collector.of<MonitoringDownmixCurrentChangeNotification>();
+        EXPECT_EQ(current.size(), c.currentNotifications) << c.publication;
+    }
+}
+
 TEST(PersistanceParsers, ChannelMasksKeepOnlyTheChannelBits)
 {
     const std::uint64_t channels = (std::uint64_t(1) << 52) - 1;
