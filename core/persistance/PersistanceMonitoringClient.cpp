@@ -748,11 +748,11 @@ void PersistanceMonitoringClient::syncCueOutputs(bool force)
         const MonitoringOutput* output = outputAt(cue.position);
         if (!output)
             continue;
-        const bool uidChanged = cue.uid != output->uid;
-        if (uidChanged) {
+        if (cue.uid != output->uid) {
             cue.uid = output->uid;
             changed = true;
-        } else if (cue.name != output->name) {
+        }
+        if (cue.name != output->name) {
             cue.name = output->name;
             changed = true;
         }

@@ -74,6 +74,8 @@ public:
             texts.push_back(volume->text());
         else if (const auto* gain = dynamic_cast<const MonitoringOutputAvidGainChangeNotification*>(notification.get()))
             texts.push_back(gain->text());
+        else if (const auto* cues = dynamic_cast<const MonitoringOutputAvidChangeNotification*>(notification.get()))
+            cueNames.push_back(cues->outputs().empty() ? "" : cues->outputs()[0].name);
     }
 
     template <class N>
@@ -88,6 +90,7 @@ public:
 
     std::vector<Poco::AutoPtr<Poco::Notification>> received;
     std::vector<std::string> texts;
+    std::vector<std::string> cueNames; // the first cue output's name, per cue-outputs notification
 
 private:
     Poco::NObserver<Collector, Poco::Notification> _observer;
@@ -473,6 +476,26 @@ TEST(PersistanceParsers, ANewDownmixListTakesTheCurrentIdPublishedWithIt)
         const auto current = collector.of<MonitoringDownmixCurrentChangeNotification>();
         EXPECT_EQ(current.size(), c.currentNotifications) << c.publication;
     }
+}
+
+TEST(PersistanceParsers, ACueOutputTakesTheNameOfItsDestination)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/monitoring/remote", R"j({"avid_cue_out_1":0})j");
+    client.publish("/monitoring/entities/destination",
+                   R"j([{"name":"Cue A","channel_mask":3,"is_mixbus":true,"uid":"a"},)j"
+                   R"j({"name":"Cue B","channel_mask":3,"is_mixbus":true,"uid":"b"}])j");
+    EXPECT_EQ(client.cueOutputs()[0].name, "Cue A");
+    EXPECT_EQ(client.cueOutputs()[0].uid, "a");
+
+    // Moved to the other destination: both uid and name follow it.
+    Collector collector;
+    client.publish("/monitoring/remote", R"j({"avid_cue_out_1":1})j");
+    EXPECT_EQ(client.cueOutputs()[0].name, "Cue B");
+    EXPECT_EQ(client.cueOutputs()[0].uid, "b");
+    ASSERT_FALSE(collector.cueNames.empty());
+    EXPECT_EQ(collector.cueNames.front(), "Cue B");
 }
 
 TEST(PersistanceParsers, ChannelMasksKeepOnlyTheChannelBits)
