@@ -513,6 +513,8 @@ void PersistanceMonitoringClient::onPubSources(const Object& node)
     if (changed) {
         updateEntitiesRouting(node);
         post<MonitoringSetupSourcesChangeNotification>(_sources, this);
+        // The selection may have been published before the list it points into.
+        onPubMainSource(mirror("/monitoring/control/main_source"));
     }
 }
 

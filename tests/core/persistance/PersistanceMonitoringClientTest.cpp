@@ -74,6 +74,8 @@ public:
             texts.push_back(volume->text());
         else if (const auto* gain = dynamic_cast<const MonitoringOutputAvidGainChangeNotification*>(notification.get()))
             texts.push_back(gain->text());
+        else if (const auto* main = dynamic_cast<const MonitoringSelectedMainSourceChangeNotification*>(notification.get()))
+            selectedSources.push_back(main->sources().size());
         else if (const auto* cues = dynamic_cast<const MonitoringOutputAvidChangeNotification*>(notification.get()))
             cueNames.push_back(cues->outputs().empty() ? "" : cues->outputs()[0].name);
     }
@@ -91,6 +93,7 @@ public:
     std::vector<Poco::AutoPtr<Poco::Notification>> received;
     std::vector<std::string> texts;
     std::vector<std::string> cueNames; // the first cue output's name, per cue-outputs notification
+    std::vector<std::size_t> selectedSources; // the count, per selected-main-source notification
 
 private:
     Poco::NObserver<Collector, Poco::Notification> _observer;
@@ -496,6 +499,24 @@ TEST(PersistanceParsers, ACueOutputTakesTheNameOfItsDestination)
     EXPECT_EQ(client.cueOutputs()[0].uid, "b");
     ASSERT_FALSE(collector.cueNames.empty());
     EXPECT_EQ(collector.cueNames.front(), "Cue B");
+}
+
+TEST(PersistanceParsers, ASourceListAfterTheSelectionPostsTheSelectionAgain)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    Collector collector;
+    // The control tree comes before the sources on connect: the selection first points at nothing.
+    client.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":1})j");
+    ASSERT_EQ(collector.selectedSources, std::vector<std::size_t>{0});
+    const std::string sources = R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])j";
+    client.publish("/monitoring/entities/source", sources);
+    ASSERT_EQ(collector.selectedSources, (std::vector<std::size_t>{0, 1}));
+    ASSERT_NE(client.mainSource(), nullptr);
+    EXPECT_EQ(client.mainSource()->name, "S1");
+    // The same list again changes nothing.
+    client.publish("/monitoring/entities/source", sources);
+    EXPECT_EQ(collector.selectedSources.size(), 2u);
 }
 
 TEST(PersistanceParsers, ChannelMasksKeepOnlyTheChannelBits)
