@@ -186,6 +186,8 @@ void WebSocketPersistanceMonitoringClient::connectSequence()
     logLine(LogInformation, "[network/persistance] Connect with Sorvane #%d", srpid);
 
     fireInitialization(InitializationIdentified);
+    // Before the SUBs: their replies bring the unit's current selections.
+    resetCurrentSelections();
     registerSubscriptions();
 
     Network::Version version;
@@ -207,7 +209,6 @@ void WebSocketPersistanceMonitoringClient::connectSequence()
     }
 
     fireInitialization(InitializationDone);
-    resetCurrentSelections();
     setValue("/monitoring/remote/b_eucon_status", Poco::Any(true));
 }
 

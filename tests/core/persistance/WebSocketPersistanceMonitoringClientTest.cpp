@@ -52,10 +52,10 @@ std::string unitTree(bool monitoringBased, const std::string& release)
            R"j("midi_remote":{"avid_select_main_monitor":0}},)j"
            R"j("vantorix":{"volume":{"volume":-20,"mute":false,"dim":false},)j"
            R"j("preset":{"available":[{"id":1,"fullname":"One"}],"current":{"id":1}}},)j"
-           R"j("metapresets":{"available":[],"current":{"id":-1}},)j"
+           R"j("metapresets":{"available":[{"name":"A"},{"name":"B"},{"name":"C"}],"current":{"id":2,"name":"C"}},)j"
            R"j("monitoring":{"remote":{"b_eucon_status":false},"control":{"main_destination":0},)j"
            R"j("entities":{"source":[],"destination":[],"routes":[]},"speaker_functions":{"format":3},)j"
-           R"j("drc":{"enabled":false},"downmix":{"available":[]},"preset":{"available":[],"current":{"id":0}}}})j";
+           R"j("drc":{"enabled":false},"downmix":{"available":[]},"preset":{"available":[{"id":3,"name":"Three"}],"current":{"id":3,"name":"Three"}}}})j";
 }
 
 class StatusLog {
@@ -197,6 +197,27 @@ TEST_F(WebSocketPersistance, ConnectReadsTheUnitThenSubscribesAndReportsInitiali
     EXPECT_TRUE(waitUntil([&] { return peer.treeText("/monitoring/remote") == R"j({"b_eucon_status":true})j"; }))
         << peer.treeText("/monitoring/remote");
     EXPECT_GT(client.lastReadTime(), 0);
+}
+
+TEST(WebSocketPersistanceSelections, AfterConnectTheCurrentSelectionsAreTheUnits)
+{
+    const struct Case {
+        bool monitoringBased;
+        int profile;
+        int snapshot;
+    } cases[] = {{false, 2, -1}, {true, -1, 3}};
+    for (const auto& c : cases) {
+        WebSocketUnitPeer unit(kAddress, 0);
+        unit.setTree(unitTree(c.monitoringBased, "4.1.0"));
+        WebSocketPersistanceMonitoringClient client(1 << 16);
+        client.setReplyTimeout(1500);
+        ASSERT_TRUE(client.connect(kAddress, "/ws", unit.port())) << c.monitoringBased;
+        std::string name;
+        EXPECT_EQ(client.currentPreset(name), 1) << c.monitoringBased;
+        EXPECT_EQ(client.currentProfile(name), c.profile) << c.monitoringBased;
+        EXPECT_EQ(client.currentMonitoringPreset(name), c.snapshot) << c.monitoringBased;
+        client.disconnect();
+    }
 }
 
 TEST_F(WebSocketPersistance, AThrowingInitialisationObserverDoesNotStopTheConnectSequence)
