@@ -622,7 +622,7 @@ void PersistanceMonitoringClient::updateEntitiesRouting(const Object&)
 
 void PersistanceMonitoringClient::onPubMonitoringSpeakerFunctions(const Object& node)
 {
-    if (const MonitoringEntity* selected = mainDestination())
+    if (const MonitoringEntity* selected = mainDestinationEntry())
         post<MonitoringSelectedMainDestinationChangeNotification>(*selected, this);
     const unsigned mode = readSymbol(member(node, "mode"), symbol("solo"));
     _speakerFunction.mode = mode == symbol("mute") ? 1 : mode == symbol("noise") ? 2 : 0;
@@ -648,7 +648,7 @@ void PersistanceMonitoringClient::onPubMonitoringSpeakerFunctions(const Object& 
 
 void PersistanceMonitoringClient::onPubMainDestination(const Object&)
 {
-    if (const MonitoringEntity* selected = mainDestination()) {
+    if (const MonitoringEntity* selected = mainDestinationEntry()) {
         _speakerFunction.available = selected->channelMask;
         post<MonitoringSelectedMainDestinationChangeNotification>(*selected, this);
     } else {
@@ -726,7 +726,7 @@ void PersistanceMonitoringClient::onPubMonitoringRemote(const Object& node)
         syncCueOutputs(true);
         syncCueRouting(true);
     }
-    if (const MonitoringEntity* selected = mainDestination()) {
+    if (const MonitoringEntity* selected = mainDestinationEntry()) {
         const std::string name = selected->name;
         post<MonitoringSelectedSpeakerSetChangeNotification>(selected->position, name, this);
     }

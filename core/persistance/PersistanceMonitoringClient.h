@@ -280,6 +280,9 @@ private:
     float levelText(const std::string& path, double fallback, std::string& text) const;
     bool listenbackAvailable(const char* enablePath, const char* sourcePath) const;
     bool applyListenbackSource(const char* enablePath, const char* sourcePath);
+    // The getters hand out copies; these point into the members and serve the reactor under the lock.
+    const MonitoringEntity* mainDestinationEntry() const;
+    const MonitoringEntity* mainSourceEntry() const;
     const MonitoringOutput* outputAt(int position) const;
     const MonitoringEntity* sourceAt(int position) const;
 

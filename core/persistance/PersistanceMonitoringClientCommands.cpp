@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace Sorvane::Communication::Persistance {
 
@@ -24,6 +25,27 @@ std::string indexed(const char* format, int index)
     char path[160];
     std::snprintf(path, sizeof path, format, index);
     return path;
+}
+
+// The reactor replaces these members while other threads read them: each getter (Slot) hands out a copy taken
+// under the lock, one per calling thread, that stays valid until that thread calls the same getter again.
+template <int Slot, class T>
+const T& snapshot(std::recursive_mutex& mutex, const T& value)
+{
+    thread_local T copy;
+    std::lock_guard lock(mutex);
+    copy = value;
+    return copy;
+}
+
+template <int Slot>
+const MonitoringEntity* entitySnapshot(const MonitoringEntity* entity)
+{
+    thread_local MonitoringEntity copy;
+    if (!entity)
+        return nullptr;
+    copy = *entity;
+    return &copy;
 }
 
 } // namespace
@@ -115,7 +137,10 @@ float PersistanceMonitoringClient::volumeMaxDisplay() const
 
 bool PersistanceMonitoringClient::setVolume(float volume) { return setValue("/vantorix/volume/volume", volume); }
 
-const Monitoring::PresetTable& PersistanceMonitoringClient::presets() const { return _presets; }
+const Monitoring::PresetTable& PersistanceMonitoringClient::presets() const
+{
+    return snapshot<0>(_mutex, _presets);
+}
 
 int PersistanceMonitoringClient::currentPreset(std::string& name) const
 {
@@ -126,7 +151,10 @@ int PersistanceMonitoringClient::currentPreset(std::string& name) const
 
 bool PersistanceMonitoringClient::loadPreset(int preset) { return setValue("/vantorix/preset/current/id", preset); }
 bool PersistanceMonitoringClient::hasProfiles() const { return !monitoringBased(); }
-const Monitoring::ProfileTable& PersistanceMonitoringClient::profiles() const { return _profiles; }
+const Monitoring::ProfileTable& PersistanceMonitoringClient::profiles() const
+{
+    return snapshot<1>(_mutex, _profiles);
+}
 
 int PersistanceMonitoringClient::currentProfile(std::string& name) const
 {
@@ -177,7 +205,7 @@ bool PersistanceMonitoringClient::speakerFunctionsAvailable() const
 
 const Monitoring::SpeakerFunctionState& PersistanceMonitoringClient::speakerFunction() const
 {
-    return _speakerFunction;
+    return snapshot<2>(_mutex, _speakerFunction);
 }
 
 bool PersistanceMonitoringClient::setSpeakerFunctionMode(int mode)
@@ -212,7 +240,10 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
 }
 
 bool PersistanceMonitoringClient::hasDownmixes() const { return monitoringBased(); }
-const Monitoring::DownmixList& PersistanceMonitoringClient::downmixes() const { return _downmixes; }
+const Monitoring::DownmixList& PersistanceMonitoringClient::downmixes() const
+{
+    return snapshot<3>(_mutex, _downmixes);
+}
 bool PersistanceMonitoringClient::setDownmix(const std::string& uid)
 {
     return setValue("/monitoring/downmix/current/uid", uid);
@@ -221,7 +252,10 @@ bool PersistanceMonitoringClient::setDownmix(const std::string& uid)
 bool PersistanceMonitoringClient::isDRCEnabled() const { return boolAt("/monitoring/drc/enable"); }
 bool PersistanceMonitoringClient::setDRC(int enabled) { return setValue("/monitoring/drc/enable", enabled != 0); }
 
-const Monitoring::MonitoringAudioStatus& PersistanceMonitoringClient::decoderStatus() const { return _audioStatus; }
+const Monitoring::MonitoringAudioStatus& PersistanceMonitoringClient::decoderStatus() const
+{
+    return snapshot<4>(_mutex, _audioStatus);
+}
 
 int PersistanceMonitoringClient::listeningFormat() const
 {
@@ -370,7 +404,10 @@ bool PersistanceMonitoringClient::setDimLevel(float level) { return setValue("/v
 bool PersistanceMonitoringClient::recallVolume() { return setValue("/vantorix/volume/volume_recall", true); }
 
 bool PersistanceMonitoringClient::hasMonitoringPresets() const { return monitoringBased(); }
-const Monitoring::PresetTable& PersistanceMonitoringClient::monitoringPresets() const { return _snapshots; }
+const Monitoring::PresetTable& PersistanceMonitoringClient::monitoringPresets() const
+{
+    return snapshot<5>(_mutex, _snapshots);
+}
 
 int PersistanceMonitoringClient::currentMonitoringPreset(std::string& name) const
 {
@@ -384,9 +421,18 @@ bool PersistanceMonitoringClient::loadMonitoringPreset(int preset)
     return setValue("/monitoring/preset/current/id", preset);
 }
 
-const std::vector<MonitoringEntity>& PersistanceMonitoringClient::destinations() const { return _speakerSets; }
+const std::vector<MonitoringEntity>& PersistanceMonitoringClient::destinations() const
+{
+    return snapshot<6>(_mutex, _speakerSets);
+}
 
 const MonitoringEntity* PersistanceMonitoringClient::mainDestination() const
+{
+    std::lock_guard lock(_mutex);
+    return entitySnapshot<0>(mainDestinationEntry());
+}
+
+const MonitoringEntity* PersistanceMonitoringClient::mainDestinationEntry() const
 {
     std::lock_guard lock(_mutex);
     const int position = readInt(mirror("/monitoring/control/main_destination"), -1);
@@ -415,7 +461,10 @@ int PersistanceMonitoringClient::avidSelectMainMonitor() const
 
 bool PersistanceMonitoringClient::nextSpeakerSet() { return setValue("/monitoring/control/next_speaker_set", true); }
 
-const std::vector<MonitoringEntity>& PersistanceMonitoringClient::sources() const { return _sources; }
+const std::vector<MonitoringEntity>& PersistanceMonitoringClient::sources() const
+{
+    return snapshot<7>(_mutex, _sources);
+}
 
 bool PersistanceMonitoringClient::isSumSourceSelectMode() const
 {
@@ -430,6 +479,12 @@ bool PersistanceMonitoringClient::setSourceSelectMode(int mode)
 }
 
 const MonitoringEntity* PersistanceMonitoringClient::mainSource() const
+{
+    std::lock_guard lock(_mutex);
+    return entitySnapshot<1>(mainSourceEntry());
+}
+
+const MonitoringEntity* PersistanceMonitoringClient::mainSourceEntry() const
 {
     std::lock_guard lock(_mutex);
     const int value = readInt(mirror("/monitoring/control/main_source"), 0);
@@ -464,7 +519,7 @@ std::vector<MonitoringEntity> PersistanceMonitoringClient::mainSumSources() cons
 std::vector<MonitoringEntity> PersistanceMonitoringClient::selectedMainSources() const
 {
     std::lock_guard lock(_mutex);
-    const MonitoringEntity* main = mainSource();
+    const MonitoringEntity* main = mainSourceEntry();
     if (!main && isSumSourceSelectMode())
         return mainSumSources();
     if (!main)
@@ -497,7 +552,10 @@ bool PersistanceMonitoringClient::isAflInput() const { return boolAt("/monitorin
 bool PersistanceMonitoringClient::setAltInput(bool on) { return setValue("/monitoring/control/b_alt_input_active", on); }
 bool PersistanceMonitoringClient::isAltInput() const { return boolAt("/monitoring/control/b_alt_input_active"); }
 
-const std::vector<MonitoringOutput>& PersistanceMonitoringClient::outputs() const { return _outputs; }
+const std::vector<MonitoringOutput>& PersistanceMonitoringClient::outputs() const
+{
+    return snapshot<8>(_mutex, _outputs);
+}
 
 bool PersistanceMonitoringClient::isOutputEnabled(int position) const
 {
@@ -575,7 +633,10 @@ float PersistanceMonitoringClient::destinationLevelText(int cueIndex, std::strin
     return level;
 }
 
-const std::vector<MonitoringOutput>& PersistanceMonitoringClient::cueOutputs() const { return _cueOutputs; }
+const std::vector<MonitoringOutput>& PersistanceMonitoringClient::cueOutputs() const
+{
+    return snapshot<9>(_mutex, _cueOutputs);
+}
 void PersistanceMonitoringClient::reserved() {}
 
 bool PersistanceMonitoringClient::hasPhone() const { return monitoringBased(); }

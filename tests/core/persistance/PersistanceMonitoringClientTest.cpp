@@ -519,6 +519,44 @@ TEST(PersistanceParsers, ASourceListAfterTheSelectionPostsTheSelectionAgain)
     EXPECT_EQ(collector.selectedSources.size(), 2u);
 }
 
+TEST(PersistanceCommands, GettersHandOutCopiesThatOutliveTheNextPublication)
+{
+    CapturingClient client;
+    client.identify(true, false);
+    client.publish("/vantorix/preset", R"j({"available":[{"id":1,"fullname":"Preset"}]})j");
+    client.publish("/monitoring/preset", R"j({"available":[{"id":2,"name":"Snapshot"}]})j");
+    client.publish("/monitoring/entities/destination", R"j([{"name":"Main","channel_mask":3,"is_speaker_set":true}])j");
+    client.publish("/monitoring/entities/source", R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])j");
+    client.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":1,"main_destination":0})j");
+
+    // Presets and snapshots share a type: one getter's copy is not the other's.
+    const auto& presets = client.presets();
+    const auto& snapshots = client.monitoringPresets();
+    EXPECT_EQ(presets, (std::map<int, std::string>{{1, "Preset"}}));
+    EXPECT_EQ(snapshots, (std::map<int, std::string>{{2, "Snapshot"}}));
+
+    const auto& sources = client.sources();
+    const auto& destinations = client.destinations();
+    const MonitoringEntity* source = client.mainSource();
+    const MonitoringEntity* destination = client.mainDestination();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    // The unit replaces both lists: what was handed out keeps the state it was taken from.
+    client.publish("/monitoring/entities/source",
+                   R"j([{"name":"N0","channel_mask":3},{"name":"N1","channel_mask":3},{"name":"N2","channel_mask":3}])j");
+    client.publish("/monitoring/entities/destination",
+                   R"j([{"name":"Other","channel_mask":1,"is_speaker_set":true},{"name":"More","channel_mask":1,"is_speaker_set":true}])j");
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[1].name, "S1");
+    ASSERT_EQ(destinations.size(), 1u);
+    EXPECT_EQ(destinations[0].name, "Main");
+    EXPECT_EQ(source->name, "S1");
+    EXPECT_EQ(destination->name, "Main");
+    EXPECT_EQ(client.sources().size(), 3u);
+    ASSERT_NE(client.mainSource(), nullptr);
+    EXPECT_EQ(client.mainSource()->name, "N1");
+}
+
 TEST(PersistanceParsers, ChannelMasksKeepOnlyTheChannelBits)
 {
     const std::uint64_t channels = (std::uint64_t(1) << 52) - 1;
