@@ -1,6 +1,7 @@
 #include "network/TelnetMonitoringClient.h"
 
 #include "network/ChannelLabels.h"
+#include "network/ThreadSnapshot.h"
 #include "network/MonitoringAudioStatusChangeNotification.h"
 #include "network/MonitoringBypassChangeNotification.h"
 #include "network/MonitoringCurrentPresetChangeNotification.h"
@@ -39,18 +40,6 @@ std::string fixedOneDecimal(float value)
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
     return std::string(text, result.ptr);
-}
-
-// One copy per getter (Slot) and calling thread: presets and profiles share a type, and a reference from one
-// must survive a call of the other.
-template <int Slot, class T>
-const T& snapshot(std::mutex& mutex, const T& value)
-{
-    // The interface hands out references; each calling thread gets its own stable copy.
-    thread_local T copy;
-    std::lock_guard<std::mutex> guard(mutex);
-    copy = value;
-    return copy;
 }
 
 template <class N, class... A>
@@ -231,7 +220,7 @@ float TelnetMonitoringClient::volumeMaxDisplay() const { return 0.0f; }
 
 const Monitoring::PresetTable& TelnetMonitoringClient::presets() const
 {
-    return snapshot<0>(_mutex, _presets);
+    return Network::threadSnapshot<TelnetMonitoringClient, 0>(_mutex, _presets);
 }
 
 int TelnetMonitoringClient::currentPreset(std::string& name) const
@@ -247,7 +236,7 @@ int TelnetMonitoringClient::currentPreset(std::string& name) const
 
 const Monitoring::ProfileTable& TelnetMonitoringClient::profiles() const
 {
-    return snapshot<1>(_mutex, _profiles);
+    return Network::threadSnapshot<TelnetMonitoringClient, 1>(_mutex, _profiles);
 }
 
 int TelnetMonitoringClient::currentProfile(std::string& name) const
@@ -280,7 +269,7 @@ bool TelnetMonitoringClient::speakerFunctionsAvailable() const
 
 const Monitoring::SpeakerFunctionState& TelnetMonitoringClient::speakerFunction() const
 {
-    return snapshot<2>(_mutex, _speakerFunction);
+    return Network::threadSnapshot<TelnetMonitoringClient, 2>(_mutex, _speakerFunction);
 }
 
 bool TelnetMonitoringClient::hasDownmixes() const
@@ -291,7 +280,7 @@ bool TelnetMonitoringClient::hasDownmixes() const
 
 const Monitoring::DownmixList& TelnetMonitoringClient::downmixes() const
 {
-    return snapshot<3>(_mutex, _downmixes);
+    return Network::threadSnapshot<TelnetMonitoringClient, 3>(_mutex, _downmixes);
 }
 
 bool TelnetMonitoringClient::isDRCEnabled() const

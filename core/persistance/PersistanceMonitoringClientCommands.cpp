@@ -3,6 +3,7 @@
 #include "persistance/PersistanceMonitoringClient.h"
 
 #include "network/ChannelLabels.h"
+#include "network/ThreadSnapshot.h"
 #include "persistance/OgfRead.h"
 
 #include <algorithm>
@@ -25,17 +26,6 @@ std::string indexed(const char* format, int index)
     char path[160];
     std::snprintf(path, sizeof path, format, index);
     return path;
-}
-
-// The reactor replaces these members while other threads read them: each getter (Slot) hands out a copy taken
-// under the lock, one per calling thread, that stays valid until that thread calls the same getter again.
-template <int Slot, class T>
-const T& snapshot(std::recursive_mutex& mutex, const T& value)
-{
-    thread_local T copy;
-    std::lock_guard lock(mutex);
-    copy = value;
-    return copy;
 }
 
 template <int Slot>
@@ -139,7 +129,7 @@ bool PersistanceMonitoringClient::setVolume(float volume) { return setValue("/va
 
 const Monitoring::PresetTable& PersistanceMonitoringClient::presets() const
 {
-    return snapshot<0>(_mutex, _presets);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 0>(_mutex, _presets);
 }
 
 int PersistanceMonitoringClient::currentPreset(std::string& name) const
@@ -153,7 +143,7 @@ bool PersistanceMonitoringClient::loadPreset(int preset) { return setValue("/van
 bool PersistanceMonitoringClient::hasProfiles() const { return !monitoringBased(); }
 const Monitoring::ProfileTable& PersistanceMonitoringClient::profiles() const
 {
-    return snapshot<1>(_mutex, _profiles);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 1>(_mutex, _profiles);
 }
 
 int PersistanceMonitoringClient::currentProfile(std::string& name) const
@@ -205,7 +195,7 @@ bool PersistanceMonitoringClient::speakerFunctionsAvailable() const
 
 const Monitoring::SpeakerFunctionState& PersistanceMonitoringClient::speakerFunction() const
 {
-    return snapshot<2>(_mutex, _speakerFunction);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 2>(_mutex, _speakerFunction);
 }
 
 bool PersistanceMonitoringClient::setSpeakerFunctionMode(int mode)
@@ -242,7 +232,7 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
 bool PersistanceMonitoringClient::hasDownmixes() const { return monitoringBased(); }
 const Monitoring::DownmixList& PersistanceMonitoringClient::downmixes() const
 {
-    return snapshot<3>(_mutex, _downmixes);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 3>(_mutex, _downmixes);
 }
 bool PersistanceMonitoringClient::setDownmix(const std::string& uid)
 {
@@ -254,7 +244,7 @@ bool PersistanceMonitoringClient::setDRC(int enabled) { return setValue("/monito
 
 const Monitoring::MonitoringAudioStatus& PersistanceMonitoringClient::decoderStatus() const
 {
-    return snapshot<4>(_mutex, _audioStatus);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 4>(_mutex, _audioStatus);
 }
 
 int PersistanceMonitoringClient::listeningFormat() const
@@ -406,7 +396,7 @@ bool PersistanceMonitoringClient::recallVolume() { return setValue("/vantorix/vo
 bool PersistanceMonitoringClient::hasMonitoringPresets() const { return monitoringBased(); }
 const Monitoring::PresetTable& PersistanceMonitoringClient::monitoringPresets() const
 {
-    return snapshot<5>(_mutex, _snapshots);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 5>(_mutex, _snapshots);
 }
 
 int PersistanceMonitoringClient::currentMonitoringPreset(std::string& name) const
@@ -423,7 +413,7 @@ bool PersistanceMonitoringClient::loadMonitoringPreset(int preset)
 
 const std::vector<MonitoringEntity>& PersistanceMonitoringClient::destinations() const
 {
-    return snapshot<6>(_mutex, _speakerSets);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 6>(_mutex, _speakerSets);
 }
 
 const MonitoringEntity* PersistanceMonitoringClient::mainDestination() const
@@ -463,7 +453,7 @@ bool PersistanceMonitoringClient::nextSpeakerSet() { return setValue("/monitorin
 
 const std::vector<MonitoringEntity>& PersistanceMonitoringClient::sources() const
 {
-    return snapshot<7>(_mutex, _sources);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 7>(_mutex, _sources);
 }
 
 bool PersistanceMonitoringClient::isSumSourceSelectMode() const
@@ -554,7 +544,7 @@ bool PersistanceMonitoringClient::isAltInput() const { return boolAt("/monitorin
 
 const std::vector<MonitoringOutput>& PersistanceMonitoringClient::outputs() const
 {
-    return snapshot<8>(_mutex, _outputs);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 8>(_mutex, _outputs);
 }
 
 bool PersistanceMonitoringClient::isOutputEnabled(int position) const
@@ -635,7 +625,7 @@ float PersistanceMonitoringClient::destinationLevelText(int cueIndex, std::strin
 
 const std::vector<MonitoringOutput>& PersistanceMonitoringClient::cueOutputs() const
 {
-    return snapshot<9>(_mutex, _cueOutputs);
+    return Network::threadSnapshot<PersistanceMonitoringClient, 9>(_mutex, _cueOutputs);
 }
 void PersistanceMonitoringClient::reserved() {}
 
