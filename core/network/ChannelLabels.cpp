@@ -112,8 +112,15 @@ const char* channelKey(std::int32_t index) noexcept
 
 std::uint32_t channelSymbol(std::int32_t index) noexcept
 {
-    const ChannelLabel* label = find(index);
-    return label ? ogf_str2sym(label->key) : 0;
+    // All 52 keys interned together on first use: the symbol table is bounded and fed by units, so a key first
+    // asked for once a unit had filled it would get no id.
+    static const std::array<std::uint32_t, kChannelCount> symbols = [] {
+        std::array<std::uint32_t, kChannelCount> ids{};
+        for (std::size_t i = 0; i < kRows.size(); ++i)
+            ids[i] = ogf_str2sym(kRows[i].key);
+        return ids;
+    }();
+    return find(index) ? symbols[static_cast<std::size_t>(index)] : 0;
 }
 
 } // namespace Sorvane::Communication::Network

@@ -56,6 +56,8 @@ PersistanceMonitoringClient::PersistanceMonitoringClient()
 {
     for (auto& cue : _cueOutputs)
         cue.position = -1;
+    // The channel keys take their symbols before any unit's data can fill the table.
+    Network::channelSymbol(0);
 }
 
 PersistanceMonitoringClient::~PersistanceMonitoringClient() = default;
