@@ -52,9 +52,8 @@ function(sorvane_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_INCLUDES)
-    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
-  endif()
+  # tests/support holds the helpers every test folder shares (log capture, recorders, waiting).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${ARG_INCLUDES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,6 +1,6 @@
 #include "backup/BackupManager.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 namespace Sorvane::Legacy {
 

@@ -1,6 +1,6 @@
 #include "hardware/EuConGateway.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

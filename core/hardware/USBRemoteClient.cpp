@@ -1,6 +1,6 @@
 #include "hardware/USBRemoteClient.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 namespace Sorvane::Communication::Hardware::USBRemote {
 

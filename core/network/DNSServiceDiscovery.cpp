@@ -1,8 +1,8 @@
 #include "network/DNSServiceDiscovery.h"
 
 #include "network/AvahiServiceBackend.h"
-#include "network/MachineModel.h"
-#include "service/Logger.h"
+#include "unit/MachineModel.h"
+#include "base/Logger.h"
 
 #include <arpa/inet.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/DNSServiceBackend.h"
-#include "network/Machine.h"
+#include "unit/Machine.h"
 
 #include <Poco/BasicEvent.h>
 

@@ -1,6 +1,6 @@
 #include "network/SocketClient.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <Poco/Exception.h>
 #include <Poco/NObserver.h>

@@ -1,6 +1,6 @@
 #include "network/WebSocketClient.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <Poco/Bugcheck.h>
 #include <Poco/Exception.h>

@@ -1,6 +1,6 @@
 #include "persistance/OgfRead.h"
 
-#include "network/ChannelLabels.h"
+#include "monitoring/ChannelLabels.h"
 #include "ogf/ogf_symbol.h"
 
 #include <cmath>

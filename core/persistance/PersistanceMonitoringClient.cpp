@@ -1,10 +1,10 @@
 #include "persistance/PersistanceMonitoringClient.h"
 
-#include "network/ChannelLabels.h"
-#include "network/MonitoringChangeNotifications.h"
-#include "network/NotificationPosting.h"
+#include "monitoring/ChannelLabels.h"
+#include "monitoring/MonitoringChangeNotifications.h"
+#include "base/NotificationPosting.h"
 #include "persistance/OgfRead.h"
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <cmath>

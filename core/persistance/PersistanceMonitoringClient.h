@@ -1,8 +1,8 @@
 #pragma once
 
-#include "network/AbstractAdvancedMonitoringClient.h"
-#include "network/MonitoringRecords.h"
-#include "network/Version.h"
+#include "monitoring/AbstractAdvancedMonitoringClient.h"
+#include "monitoring/MonitoringRecords.h"
+#include "unit/Version.h"
 #include "ogf/IPublishNotifyer.h"
 #include "ogf/OgfObject.h"
 #include "ogf/OgfRoot.h"

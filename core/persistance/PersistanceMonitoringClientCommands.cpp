@@ -2,8 +2,8 @@
 // setters write one value at one path. Nothing changes locally: the unit's publication brings the new state.
 #include "persistance/PersistanceMonitoringClient.h"
 
-#include "network/ChannelLabels.h"
-#include "network/ThreadSnapshot.h"
+#include "monitoring/ChannelLabels.h"
+#include "monitoring/ThreadSnapshot.h"
 #include "persistance/OgfRead.h"
 
 #include <algorithm>

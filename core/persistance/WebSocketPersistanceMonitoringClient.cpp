@@ -1,8 +1,8 @@
 #include "persistance/WebSocketPersistanceMonitoringClient.h"
 
-#include "network/Version.h"
+#include "unit/Version.h"
 #include "ogf/ogf_convert.h"
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <Poco/Delegate.h>
 #include <Poco/Exception.h>

@@ -9,7 +9,7 @@
 #include "hardware/StreamSocketUSBRemoteClient.h"
 #include "network/DNSServiceDiscovery.h"
 #include "network/SocketClient.h"
-#include "network/StreamSocketTelnetMonitoringClient.h"
+#include "telnet/StreamSocketTelnetMonitoringClient.h"
 #include "persistance/WebSocketPersistanceMonitoringClient.h"
 #include "update/UpdatesManager.h"
 

@@ -5,11 +5,11 @@
 #include "service/sorvane_core.h"
 
 #include "service/Application.h"
-#include "service/Logger.h"
+#include "base/Logger.h"
 
-#include "network/AbstractAdvancedMonitoringClient.h"
-#include "network/Machine.h"
-#include "network/MachineModel.h"
+#include "monitoring/AbstractAdvancedMonitoringClient.h"
+#include "unit/Machine.h"
+#include "unit/MachineModel.h"
 #include "persistance/WebSocketPersistanceMonitoringClient.h"
 
 #include <Poco/Exception.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/Machine.h"
+#include "unit/Machine.h"
 
 #include <Poco/Notification.h>
 

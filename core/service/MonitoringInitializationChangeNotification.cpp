@@ -1,6 +1,6 @@
 #include "service/MonitoringInitializationChangeNotification.h"
 
-#include "network/AbstractMonitoringClient.h"
+#include "monitoring/AbstractMonitoringClient.h"
 
 namespace Sorvane::Notification {
 

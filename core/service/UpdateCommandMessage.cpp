@@ -1,6 +1,6 @@
 #include "service/UpdateCommandMessage.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 #include "service/ServiceMessages.h"
 
 #include <Poco/Exception.h>

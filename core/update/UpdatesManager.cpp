@@ -1,9 +1,9 @@
 #include "update/UpdatesManager.h"
 
-#include "network/FileSystem.h"
-#include "network/NotificationPosting.h"
-#include "network/Version.h"
-#include "service/Logger.h"
+#include "base/FileSystem.h"
+#include "base/NotificationPosting.h"
+#include "unit/Version.h"
+#include "base/Logger.h"
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 

@@ -2,7 +2,7 @@
 
 #include "LogCapture.h"
 
-#include "service/Logger.h"
+#include "base/Logger.h"
 
 #include <Poco/Delegate.h>
 

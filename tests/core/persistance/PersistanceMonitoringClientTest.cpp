@@ -1,9 +1,9 @@
 // The persistance client without a socket: publications go straight into its mirror, writes are captured.
 #include "persistance/PersistanceMonitoringClient.h"
 
-#include "network/ChannelLabels.h"
-#include "network/MonitoringChangeNotifications.h"
-#include "network/NotificationPosting.h"
+#include "monitoring/ChannelLabels.h"
+#include "monitoring/MonitoringChangeNotifications.h"
+#include "base/NotificationPosting.h"
 #include "persistance/OgfRead.h"
 #include "persistance/PersistanceMessage.h"
 #include "persistance/PersistanceRecord.h"

@@ -1,8 +1,8 @@
 // The WebSocket persistance client against a fake unit on loopback.
 #include "persistance/WebSocketPersistanceMonitoringClient.h"
 
-#include "network/MonitoringChangeNotifications.h"
-#include "network/NotificationPosting.h"
+#include "monitoring/MonitoringChangeNotifications.h"
+#include "base/NotificationPosting.h"
 #include "WebSocketUnitPeer.h"
 
 #include <Poco/Delegate.h>

@@ -6,7 +6,7 @@
 #include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/USBRemoteMIDIStatusChangeNotification.h"
 
-#include "../network/StubMonitoringClient.h"
+#include "StubMonitoringClient.h"
 
 #include <Poco/AutoPtr.h>
 

@@ -2,9 +2,9 @@
 // to the unit; it runs in a private network namespace, since the unit listens on its fixed telnet port.
 
 #include "service/Application.h"
-#include "service/Logger.h"
+#include "base/Logger.h"
 
-#include "network/StreamSocketTelnetMonitoringClient.h"
+#include "telnet/StreamSocketTelnetMonitoringClient.h"
 
 #include "TelnetUnitPeer.h"
 

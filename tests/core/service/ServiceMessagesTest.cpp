@@ -1,6 +1,6 @@
 #include "service/JsonWriter.h"
 #include "service/ListeningFormats.h"
-#include "service/Logger.h"
+#include "base/Logger.h"
 #include "service/ServiceMessages.h"
 #include "service/UpdateCommandMessage.h"
 

@@ -1,11 +1,11 @@
 #include "service/SorvaneService.h"
 #include "service/JsonWriter.h"
 
-#include "../network/StubMonitoringClient.h"
+#include "StubMonitoringClient.h"
 
 #include "network/DNSServiceDiscovery.h"
-#include "network/MonitoringChangeNotifications.h"
-#include "network/NotificationPosting.h"
+#include "monitoring/MonitoringChangeNotifications.h"
+#include "base/NotificationPosting.h"
 #include "service/BackupManagerStatusChangeNotification.h"
 #include "service/DNSSDErrorChangeNotification.h"
 #include "service/DNSSDMachineListChangeNotification.h"
@@ -13,7 +13,7 @@
 #include "service/MonitoringInitializationChangeNotification.h"
 #include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/USBRemoteMIDIStatusChangeNotification.h"
-#include "network/AudioMetersNotification.h"
+#include "meters/AudioMetersNotification.h"
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 

@@ -1,6 +1,6 @@
 #include "update/UpdatesManager.h"
 
-#include "network/NotificationPosting.h"
+#include "base/NotificationPosting.h"
 #include "update/CacheSizeChangeNotification.h"
 
 #include <Poco/NObserver.h>

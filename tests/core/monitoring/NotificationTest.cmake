@@ -1,0 +1,1 @@
+sorvane_test(monitoring_notification_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/NotificationTest.cpp LIBS core_monitoring)
