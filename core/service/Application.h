@@ -7,6 +7,7 @@
 #include "hardware/EuConGateway.h"
 #include "hardware/GriffinClient.h"
 #include "hardware/StreamSocketUSBRemoteClient.h"
+#include "monitoring/MonitoringClientProvider.h"
 #include "network/DNSServiceDiscovery.h"
 #include "network/SocketClient.h"
 #include "telnet/StreamSocketTelnetMonitoringClient.h"
@@ -38,7 +39,7 @@ namespace Sorvane {
 // current client and the client list are guarded, and callers get a shared handle to the current client that
 // keeps it alive while they use it. Event handlers run on the thread that fires the event and never wait for a
 // connect in progress. An ended client is deleted by the reaper thread, never on its own reactor thread.
-class Application {
+class Application : public Communication::Monitoring::MonitoringClientProvider {
 public:
     using MonitoringClient = Communication::Monitoring::AbstractMonitoringClient;
     using AdvancedMonitoringClient = Communication::Monitoring::AbstractAdvancedMonitoringClient;
@@ -71,9 +72,9 @@ public:
     void cancelBackup();
 
     // Null when there is no current client. The handle keeps the client alive; drop it after the call.
-    std::shared_ptr<MonitoringClient> currentMonitoringClient() const;
+    std::shared_ptr<MonitoringClient> currentMonitoringClient() const override;
     // Null as well for a client without the advanced interface (telnet).
-    std::shared_ptr<AdvancedMonitoringClient> advancedMonitoringClient() const;
+    std::shared_ptr<AdvancedMonitoringClient> advancedMonitoringClient() const override;
 
     Service::SorvaneService& service() noexcept { return _service; }
     Communication::Update::UpdatesManager& updates() noexcept { return _updates; }
