@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ICustomNameStore.h"
+
 #include "service/sorvane_core.h"
 
 #include <cstdint>
@@ -9,7 +11,7 @@ namespace Sorvane::App {
 // The core's C functions as the user interface calls them, behind an interface so that tests can stand in a
 // fake core. CoreBridgeC forwards every call to the C functions. Which thread calls what is the proxy's rule
 // (its header); implementations must accept calls from the main thread and from service threads.
-class ICoreBridge {
+class ICoreBridge : public ICustomNameStore {
 public:
     virtual ~ICoreBridge() = default;
 
@@ -23,7 +25,7 @@ public:
     virtual void connect(const char* host, int mode, const char* identifier) = 0;
     virtual void disconnect() = 0;
     virtual void setAudioMeters(int enable, int mode) = 0;
-    virtual void setCustomName(const char* address, const char* name) = 0;
+    void setCustomName(const char* address, const char* name) override = 0;
 
     virtual void startEuCon() = 0;
     virtual void stopEuCon() = 0;

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "bridge/ISorvaneServiceProxy.h"
+#include "bridge/SorvaneServiceProxyState.h"
 
 #include "model/JsonValues.h"
 
 #include "foundation/ServiceThreads.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct ChannelMeter;
@@ -34,7 +37,7 @@ class Prefs;
 // the main queue, where the work is dropped once the proxy no longer exists. Connect, disconnect and EUCON
 // calls run on one serial service worker, so they reach the core in the order they were given; update and
 // backup calls run on a service thread each. The main queue, core and prefs must outlive the proxy.
-class SorvaneServiceProxy final : public ISorvaneServiceProxy {
+class SorvaneServiceProxy final : public SorvaneServiceProxyState {
 public:
     struct Dependencies {
         ICoreBridge& core;
@@ -49,22 +52,6 @@ public:
     explicit SorvaneServiceProxy(Dependencies dependencies);
     ~SorvaneServiceProxy() override;
 
-    Platform::Published<bool>& scanLocalNetworkIsRunning() override { return scanLocalNetworkIsRunning_; }
-    Platform::Published<std::vector<MachinePtr>>& machines() override { return machines_; }
-    const std::vector<AudioMeters>& audioMeters() const override { return audioMeters_; }
-    Date lastAudioMetersDate() const override { return lastAudioMetersDate_; }
-    Platform::Published<std::int64_t>& audioMetersChannels() override { return audioMetersChannels_; }
-    Platform::Published<MachinePtr>& connectedWith() override { return connectedWith_; }
-    Platform::Published<bool>& connectionCancelBySystem() override { return connectionCancelBySystem_; }
-    Platform::Published<bool>& isEuConLoaded() override { return isEuConLoaded_; }
-    Platform::Published<bool>& isEuConLoading() override { return isEuConLoading_; }
-    Platform::Published<std::string>& EuConVersion() override { return EuConVersion_; }
-    Platform::Published<bool>& isEuConLibraryExist() override { return isEuConLibraryExist_; }
-    Platform::Published<bool>& isRemoteMIDIConnected() override { return isRemoteMIDIConnected_; }
-    Platform::Published<bool>& isRemoteNetworkConnected() override { return isRemoteNetworkConnected_; }
-    Platform::Published<std::string>& message() override { return message_; }
-    Platform::Published<std::int64_t>& cacheSize() override { return cacheSize_; }
-    Platform::Published<std::string>& displayCacheSize() override { return displayCacheSize_; }
     // The core's other functions (feature table, cache clearing, shut-down) for the screens.
     ICoreBridge& core() { return core_; }
     // The latest discovery list, published into machines() at the next scan-timer tick.
@@ -128,7 +115,11 @@ private:
     void initialise();
     void startConnection(const MachinePtr& machine);
     void applyAudioMeters(std::vector<AudioMeters> meters);
+    static const std::unordered_map<std::string_view,
+                                    std::function<bool(SorvaneServiceProxy&, const nlohmann::json&)>>&
+    dispatchTable();
     bool dispatch(const nlohmann::json& message);
+    bool applyInitialization(const JsonMonitoringValue& record);
     void handleCheckUpdates(const JsonCheckUpdatesValue& reply);
     void handleCheckSecureUpdates(const JsonCheckSecureUpdatesValue& reply);
     void takeMachineList(const nlohmann::json& list);
@@ -146,22 +137,6 @@ private:
     std::vector<MachinePtr> tempMachines_;
     bool dirtyList_ = false;
     std::shared_ptr<Platform::RepeatingTimer> timer_;
-    Platform::Published<std::vector<MachinePtr>> machines_{this, {}};
-    Platform::Published<bool> scanLocalNetworkIsRunning_{this, false};
-    std::vector<AudioMeters> audioMeters_;
-    Date lastAudioMetersDate_ = std::chrono::system_clock::now();
-    Platform::Published<std::int64_t> audioMetersChannels_{this, 0};
-    Platform::Published<MachinePtr> connectedWith_{this, Machine::noMachine()};
-    Platform::Published<bool> connectionCancelBySystem_{this, false};
-    Platform::Published<bool> isEuConLoaded_{this, false};
-    Platform::Published<bool> isEuConLoading_{this, false};
-    Platform::Published<std::string> EuConVersion_{this, ""};
-    Platform::Published<std::string> message_{this, ""};
-    Platform::Published<bool> isRemoteMIDIConnected_{this, false};
-    Platform::Published<bool> isRemoteNetworkConnected_{this, false};
-    Platform::Published<bool> isEuConLibraryExist_{this, false};
-    Platform::Published<std::int64_t> cacheSize_{this, 0};
-    Platform::Published<std::string> displayCacheSize_{this, ""};
 
     std::shared_ptr<Life> life_;
     std::uint64_t token_ = 0;

@@ -7,6 +7,8 @@
 
 #include "model/Prefs.h"
 
+#include "service/sorvane_messages.h"
+
 #include "foundation/JsonReader.h"
 #include "foundation/Strings.h"
 
@@ -16,6 +18,8 @@
 #include <cstdio>
 
 namespace Sorvane::App {
+
+namespace Key = Messages::Key;
 
 namespace {
 
@@ -46,6 +50,12 @@ std::string percent(double fraction)
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", fraction * 100.0);
     return text;
+}
+
+bool updateProgress(SorvaneServiceProxy& proxy, const JsonUpdatesValue& update)
+{
+    proxy.handleUpdateProgress(update);
+    return true;
 }
 
 } // namespace
@@ -81,155 +91,196 @@ void SorvaneServiceProxy::takeMachineList(const nlohmann::json& list)
     dirtyList_ = true;
 }
 
+namespace {
+
+using Handler = std::function<bool(SorvaneServiceProxy&, const nlohmann::json&)>;
+
+// Decodes the message as its kind's record, then applies it. A message of a known kind whose record does not
+// decode is dropped with a warning; it reaches no unit.
+template <class Record, class Apply>
+Handler decoded(Apply apply)
+{
+    return [apply](SorvaneServiceProxy& proxy, const nlohmann::json& json) {
+        std::optional<Record> record = Record::fromJson(json);
+        if (!record) {
+            logWarning("Service message dropped, a member is missing or of the wrong type: " + excerpt(json.dump()));
+            return false;
+        }
+        return apply(proxy, *record);
+    };
+}
+
+// The record's value written into one published property of every unit the message names.
+template <class Record, class T>
+Handler unitValue(Platform::Published<T> Machine::*property)
+{
+    return decoded<Record>([property](SorvaneServiceProxy& proxy, const Record& r) {
+        for (const auto& m : proxy.machinesWithSrpid(r.srpid))
+            ((*m).*property).set(r.value);
+        return true;
+    });
+}
+
+// A list of every unit the message names, emptied and then grown entry by entry, as the screens expect.
+template <class Record, class Entry>
+Handler unitList(Platform::Published<std::vector<Entry>> Machine::*property)
+{
+    return decoded<Record>([property](SorvaneServiceProxy& proxy, const Record& r) {
+        for (const auto& m : proxy.machinesWithSrpid(r.srpid)) {
+            auto& list = (*m).*property;
+            list.set({});
+            for (const auto& entry : r.values)
+                list.modify([&](std::vector<Entry>& values) { values.push_back(entry); });
+        }
+        return true;
+    });
+}
+
+Handler unitCurrent(Platform::Published<KeyValueObject> Machine::*property)
+{
+    return decoded<JsonCurrentValue>([property](SorvaneServiceProxy& proxy, const JsonCurrentValue& r) {
+        for (const auto& m : proxy.machinesWithSrpid(r.srpid))
+            ((*m).*property).set(KeyValueObject{r.id, r.name});
+        return true;
+    });
+}
+
+} // namespace
+
+// One handler per message kind, found by the message's "key" (one look-up per message).
+const std::unordered_map<std::string_view, std::function<bool(SorvaneServiceProxy&, const nlohmann::json&)>>&
+SorvaneServiceProxy::dispatchTable()
+{
+    using P = SorvaneServiceProxy;
+    static const std::unordered_map<std::string_view, Handler> table = {
+        {Key::dnssdError, decoded<JsonErrorValue>([](P& proxy, const JsonErrorValue&) {
+             proxy.message_.set("Failed to browse network: Bonjour service not running. Please check your Bonjour "
+                                "installation and service settings.");
+             return true;
+         })},
+        {Key::socket, decoded<JsonConnexionValue>([](P& proxy, const JsonConnexionValue& r) {
+             proxy.handleSocketStatus(r.socketUUID, r.status, r.error, r.connectMode);
+             return true;
+         })},
+        {Key::initialization,
+         decoded<JsonMonitoringValue>([](P& proxy, const JsonMonitoringValue& r) { return proxy.applyInitialization(r); })},
+        {Key::euCon, decoded<JsonEuConValue>([](P& proxy, const JsonEuConValue& r) {
+             proxy.setEuConStatus(r.value, r.version);
+             return true;
+         })},
+        {Key::codecLabel, unitValue<JsonStringValue>(&Machine::currentCodec)},
+        {Key::upmixerLabel, unitValue<JsonStringValue>(&Machine::currentUpmixer)},
+        {Key::remote_midi, decoded<JsonUSBRemoteValue>([](P& proxy, const JsonUSBRemoteValue& r) {
+             proxy.setRemoteMIDIStatus(r.value);
+             return true;
+         })},
+        {Key::remote_socket, decoded<JsonUSBRemoteValue>([](P& proxy, const JsonUSBRemoteValue& r) {
+             proxy.setRemoteSocketStatus(r.value);
+             return true;
+         })},
+        {Key::listeningFormat, unitValue<JsonUIntValue>(&Machine::currentListeningFormatId)},
+        {Key::isMuted, unitValue<JsonBoolValue>(&Machine::isMuted)},
+        {Key::isDimed, unitValue<JsonBoolValue>(&Machine::isDimed)},
+        {Key::isBypassed, unitValue<JsonBoolValue>(&Machine::isBypassed)},
+        {Key::IMAXEngaged, unitValue<JsonBoolValue>(&Machine::IMAXEngaged)},
+        {Key::isTalkback, unitValue<JsonBoolValue>(&Machine::isTalkback)},
+        {Key::isTalkback2, unitValue<JsonBoolValue>(&Machine::isTalkback2)},
+        // Written into the unit the message names, never into whichever unit (or the placeholder) happens to be
+        // connected.
+        {Key::volume, decoded<JsonDisplayValue>([](P& proxy, const JsonDisplayValue& r) {
+             for (const auto& m : proxy.machinesWithSrpid(r.srpid)) {
+                 m->volume.set(r.value);
+                 m->displayVolume.set(r.displayValue);
+             }
+             return true;
+         })},
+        {Key::volumeMax, unitValue<JsonFloatValue>(&Machine::maxVolume)},
+        {Key::volumeRecallReference, unitValue<JsonFloatValue>(&Machine::volumeRecallReference)},
+        {Key::audioStatus, decoded<JsonAudioStatusValue>([](P& proxy, const JsonAudioStatusValue& r) {
+             for (const auto& m : proxy.machinesWithSrpid(r.srpid)) {
+                 m->clockMode.set(r.master ? "Master" : "Slave");
+                 m->samplingRate.set(r.samplingRate);
+                 m->clockStatus.set(r.syncError ? "Locked" : "Not Locked");
+             }
+             return true;
+         })},
+        {Key::presets, unitList<JsonListValue>(&Machine::presets)},
+        {Key::profiles, unitList<JsonListValue>(&Machine::profils)},
+        {Key::speakersSets, unitList<JsonListValue>(&Machine::speakersSets)},
+        {Key::listeningFormats, unitList<JsonUnsignedListValue>(&Machine::listeningFormats)},
+        {Key::currentProfil, unitCurrent(&Machine::currentProfil)},
+        {Key::currentSpeakerSet, unitCurrent(&Machine::currentSpeakerSet)},
+        {Key::currentPreset, decoded<JsonCurrentPresetValue>([](P& proxy, const JsonCurrentPresetValue& r) {
+             for (const auto& m : proxy.machinesWithSrpid(r.srpid)) {
+                 m->currentPreset.set(KeyValueObject{r.id, r.name});
+                 m->currentPresetIsLoading.set(r.loading);
+                 m->isBusy.set(r.loading);
+             }
+             return true;
+         })},
+        {Key::checkUpdates, decoded<JsonCheckUpdatesValue>([](P& proxy, const JsonCheckUpdatesValue& r) {
+             proxy.handleCheckUpdates(r);
+             return true;
+         })},
+        {Key::checkSecureUpdates, decoded<JsonCheckSecureUpdatesValue>([](P& proxy, const JsonCheckSecureUpdatesValue& r) {
+             proxy.handleCheckSecureUpdates(r);
+             return true;
+         })},
+        {Key::download, decoded<JsonUpdatesValue>(updateProgress)},
+        {Key::upload, decoded<JsonUpdatesValue>(updateProgress)},
+        {Key::verifyInstall, decoded<JsonUpdatesValue>(updateProgress)},
+        {Key::backup, decoded<JsonBackupValue>([](P& proxy, const JsonBackupValue& r) {
+             // Backup state belongs to a connected unit; after the unit has gone it has nowhere to go.
+             const MachinePtr& m = proxy.connectedWith_.get();
+             if (m->id != Machine::noMachine()->id) {
+                 m->isBackuping.set(r.state == 0 || r.state == 4);
+                 m->backupProgress.set(r.progress);
+                 m->backupMessage.set(r.message);
+             }
+             return true;
+         })},
+        {Key::cacheSize, decoded<JsonCacheSizeValue>([](P& proxy, const JsonCacheSizeValue& r) {
+             proxy.cacheSize_.set(r.value);
+             proxy.displayCacheSize_.set(r.displayValue);
+             proxy.prefs_.cacheSize.set(r.displayValue);
+             proxy.prefs_.saveCacheSize();
+             return true;
+         })},
+    };
+    return table;
+}
+
 bool SorvaneServiceProxy::dispatch(const nlohmann::json& json)
 {
-    if (auto r = JsonErrorValue::fromJson(json); r && r->key == "dnssdError") {
-        message_.set("Failed to browse network: Bonjour service not running. Please check your Bonjour "
-                     "installation and service settings.");
-        return true;
-    }
-    if (auto r = JsonConnexionValue::fromJson(json); r && r->key == "socket") {
-        handleSocketStatus(r->socketUUID, r->status, r->error, r->connectMode);
-        return true;
-    }
-    if (auto r = JsonMonitoringValue::fromJson(json); r && r->key == "initialization") {
-        if (MachinePtr m = machineWithSocketUUID(r->socketUUID)) {
-            m->advancedMonitoring.set(r->advancedMonitoringEnabled);
-            m->srpid = r->srpid;
-            m->version = r->version;
-            if (auto model = Machine::hlxTypeFrom(r->classId))
-                m->classId = *model;
-            else
-                logWarning("Unit reports unknown model id " + std::to_string(r->classId) + "; model kept");
-            m->isInitialized.set(r->status == 1);
-            m->isBusy.set(false);
-            m->systemRelease = r->systemRelease;
-            m->systemType = r->systemType;
-            if (r->status == 1)
-                checkUpdate(m);
-            return true;
-        }
-    }
-    if (auto r = JsonEuConValue::fromJson(json); r && r->key == "euCon") {
-        setEuConStatus(r->value, r->version);
-        return true;
-    }
-    if (auto r = JsonStringValue::fromJson(json); r && (r->key == "codecLabel" || r->key == "upmixerLabel")) {
-        for (const auto& m : machinesWithSrpid(r->srpid))
-            (r->key == "codecLabel" ? m->currentCodec : m->currentUpmixer).set(r->value);
-        return true;
-    }
-    if (auto r = JsonUSBRemoteValue::fromJson(json); r && (r->key == "remote_midi" || r->key == "remote_socket")) {
-        if (r->key == "remote_midi")
-            setRemoteMIDIStatus(r->value);
-        else
-            setRemoteSocketStatus(r->value);
-        return true;
-    }
-    if (auto r = JsonUIntValue::fromJson(json); r && r->key == "listeningFormat") {
-        for (const auto& m : machinesWithSrpid(r->srpid))
-            m->currentListeningFormatId.set(r->value);
-        return true;
-    }
-    if (auto r = JsonBoolValue::fromJson(json)) {
-        using Flag = Platform::Published<bool> Machine::*;
-        static const std::pair<const char*, Flag> flags[] = {
-            {"isMuted", &Machine::isMuted},         {"isDimed", &Machine::isDimed},
-            {"isBypassed", &Machine::isBypassed},   {"IMAXEngaged", &Machine::IMAXEngaged},
-            {"isTalkback", &Machine::isTalkback},   {"isTalkback2", &Machine::isTalkback2},
-        };
-        for (const auto& [key, flag] : flags) {
-            if (r->key == key) {
-                for (const auto& m : machinesWithSrpid(r->srpid))
-                    ((*m).*flag).set(r->value);
-                return true;
-            }
-        }
-    }
-    if (auto r = JsonDisplayValue::fromJson(json); r && r->key == "volume") {
-        // Written into the unit the message names, never into whichever unit (or the placeholder) happens to
-        // be connected.
-        for (const auto& m : machinesWithSrpid(r->srpid)) {
-            m->volume.set(r->value);
-            m->displayVolume.set(r->displayValue);
-        }
-        return true;
-    }
-    if (auto r = JsonFloatValue::fromJson(json); r && (r->key == "volumeMax" || r->key == "volumeRecallReference")) {
-        for (const auto& m : machinesWithSrpid(r->srpid))
-            (r->key == "volumeMax" ? m->maxVolume : m->volumeRecallReference).set(r->value);
-        return true;
-    }
-    if (auto r = JsonAudioStatusValue::fromJson(json); r && r->key == "audioStatus") {
-        for (const auto& m : machinesWithSrpid(r->srpid)) {
-            m->clockMode.set(r->master ? "Master" : "Slave");
-            m->samplingRate.set(r->samplingRate);
-            m->clockStatus.set(r->syncError ? "Locked" : "Not Locked");
-        }
-        return true;
-    }
-    if (auto r = JsonListValue::fromJson(json);
-        r && (r->key == "presets" || r->key == "profiles" || r->key == "speakersSets")) {
-        for (const auto& m : machinesWithSrpid(r->srpid)) {
-            auto& list = r->key == "presets" ? m->presets : r->key == "profiles" ? m->profils : m->speakersSets;
-            list.set({});
-            for (const auto& entry : r->values)
-                list.modify([&](std::vector<KeyValueObject>& values) { values.push_back(entry); });
-        }
-        return true;
-    }
-    if (auto r = JsonUnsignedListValue::fromJson(json); r && r->key == "listeningFormats") {
-        for (const auto& m : machinesWithSrpid(r->srpid)) {
-            m->listeningFormats.set({});
-            for (const auto& entry : r->values)
-                m->listeningFormats.modify([&](std::vector<UnsignedKeyValueObject>& values) { values.push_back(entry); });
-        }
-        return true;
-    }
-    if (auto r = JsonCurrentValue::fromJson(json); r && (r->key == "currentProfil" || r->key == "currentSpeakerSet")) {
-        for (const auto& m : machinesWithSrpid(r->srpid))
-            (r->key == "currentProfil" ? m->currentProfil : m->currentSpeakerSet).set(KeyValueObject{r->id, r->name});
-        return true;
-    }
-    if (auto r = JsonCurrentPresetValue::fromJson(json); r && r->key == "currentPreset") {
-        for (const auto& m : machinesWithSrpid(r->srpid)) {
-            m->currentPreset.set(KeyValueObject{r->id, r->name});
-            m->currentPresetIsLoading.set(r->loading);
-            m->isBusy.set(r->loading);
-        }
-        return true;
-    }
-    if (auto r = JsonCheckUpdatesValue::fromJson(json); r && r->key == "checkUpdates") {
-        handleCheckUpdates(*r);
-        return true;
-    }
-    if (auto r = JsonCheckSecureUpdatesValue::fromJson(json); r && r->key == "checkSecureUpdates") {
-        handleCheckSecureUpdates(*r);
-        return true;
-    }
-    if (auto r = JsonUpdatesValue::fromJson(json);
-        r && (r->key == "download" || r->key == "upload" || r->key == "verifyInstall")) {
-        handleUpdateProgress(*r);
-        return true;
-    }
-    if (auto r = JsonBackupValue::fromJson(json); r && r->key == "backup") {
-        // Backup state belongs to a connected unit; after the unit has gone it has nowhere to go.
-        const MachinePtr& m = connectedWith_.get();
-        if (m->id != Machine::noMachine()->id) {
-            m->isBackuping.set(r->state == 0 || r->state == 4);
-            m->backupProgress.set(r->progress);
-            m->backupMessage.set(r->message);
-        }
-        return true;
-    }
-    if (auto r = JsonCacheSizeValue::fromJson(json); r && r->key == "cacheSize") {
-        cacheSize_.set(r->value);
-        displayCacheSize_.set(r->displayValue);
-        prefs_.cacheSize.set(r->displayValue);
-        prefs_.saveCacheSize();
-        return true;
-    }
-    return false;
+    const auto key = json.find(Messages::Member::key);
+    if (key == json.end() || !key->is_string())
+        return false;
+    const auto& table = dispatchTable();
+    const auto handler = table.find(key->get_ref<const std::string&>());
+    if (handler == table.end())
+        return false;
+    return handler->second(*this, json);
+}
+
+bool SorvaneServiceProxy::applyInitialization(const JsonMonitoringValue& r)
+{
+    MachinePtr m = machineWithSocketUUID(r.socketUUID);
+    if (!m)
+        return false;
+    m->advancedMonitoring.set(r.advancedMonitoringEnabled);
+    m->srpid = r.srpid;
+    m->version = r.version;
+    if (auto model = Machine::hlxTypeFrom(r.classId))
+        m->classId = *model;
+    else
+        logWarning("Unit reports unknown model id " + std::to_string(r.classId) + "; model kept");
+    m->isInitialized.set(r.status == 1);
+    m->isBusy.set(false);
+    m->systemRelease = r.systemRelease;
+    m->systemType = r.systemType;
+    if (r.status == 1)
+        checkUpdate(m);
+    return true;
 }
 
 void SorvaneServiceProxy::handleCheckUpdates(const JsonCheckUpdatesValue& reply)

@@ -1,8 +1,12 @@
 #include "model/JsonValues.h"
 
+#include "service/sorvane_messages.h"
+
 #include "foundation/JsonReader.h"
 
 namespace Sorvane::App {
+
+namespace Member = Messages::Member;
 
 using Platform::JsonObjectReader;
 
@@ -42,9 +46,9 @@ std::optional<ListValue> readListValue(const nlohmann::json& object)
 {
     JsonObjectReader r(object);
     ListValue v;
-    v.key = r.requiredString("key");
-    v.values = readList<typename decltype(v.values)::value_type>(r, "values");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.values = readList<typename decltype(v.values)::value_type>(r, Member::values);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -73,8 +77,8 @@ std::optional<JsonErrorValue> JsonErrorValue::fromJson(const nlohmann::json& obj
 {
     JsonObjectReader r(object);
     JsonErrorValue v;
-    v.key = r.requiredString("key");
-    v.code = r.requiredInt("code");
+    v.key = r.requiredString(Member::key);
+    v.code = r.requiredInt(Member::code);
     return finish(r, std::move(v));
 }
 
@@ -82,12 +86,12 @@ std::optional<JsonConnexionValue> JsonConnexionValue::fromJson(const nlohmann::j
 {
     JsonObjectReader r(object);
     JsonConnexionValue v;
-    v.key = r.requiredString("key");
-    v.socketUUID = r.requiredString("socketUUID");
-    v.error = r.requiredString("error");
-    v.status = r.requiredInt("status");
-    v.ip = r.requiredString("ip");
-    v.connectMode = r.requiredInt("connectMode");
+    v.key = r.requiredString(Member::key);
+    v.socketUUID = r.requiredString(Member::socketUUID);
+    v.error = r.requiredString(Member::error);
+    v.status = r.requiredInt(Member::status);
+    v.ip = r.requiredString(Member::ip);
+    v.connectMode = r.requiredInt(Member::connectMode);
     return finish(r, std::move(v));
 }
 
@@ -95,16 +99,16 @@ std::optional<JsonMonitoringValue> JsonMonitoringValue::fromJson(const nlohmann:
 {
     JsonObjectReader r(object);
     JsonMonitoringValue v;
-    v.socketUUID = r.requiredString("socketUUID");
-    v.ip = r.requiredString("ip");
-    v.key = r.requiredString("key");
-    v.status = r.requiredInt("status");
-    v.srpid = r.requiredInt("srpid");
-    v.version = r.requiredString("version");
-    v.classId = r.requiredInt("classId");
-    v.advancedMonitoringEnabled = r.requiredBool("advancedMonitoringEnabled");
-    v.systemRelease = r.requiredString("systemRelease");
-    v.systemType = r.requiredString("systemType");
+    v.socketUUID = r.requiredString(Member::socketUUID);
+    v.ip = r.requiredString(Member::ip);
+    v.key = r.requiredString(Member::key);
+    v.status = r.requiredInt(Member::status);
+    v.srpid = r.requiredInt(Member::srpid);
+    v.version = r.requiredString(Member::version);
+    v.classId = r.requiredInt(Member::classId);
+    v.advancedMonitoringEnabled = r.requiredBool(Member::advancedMonitoringEnabled);
+    v.systemRelease = r.requiredString(Member::systemRelease);
+    v.systemType = r.requiredString(Member::systemType);
     return finish(r, std::move(v));
 }
 
@@ -112,9 +116,9 @@ std::optional<JsonEuConValue> JsonEuConValue::fromJson(const nlohmann::json& obj
 {
     JsonObjectReader r(object);
     JsonEuConValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredInt("value");
-    v.version = r.requiredString("version");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredInt(Member::value);
+    v.version = r.requiredString(Member::version);
     return finish(r, std::move(v));
 }
 
@@ -122,9 +126,9 @@ std::optional<JsonStringValue> JsonStringValue::fromJson(const nlohmann::json& o
 {
     JsonObjectReader r(object);
     JsonStringValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredString("value");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredString(Member::value);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -132,9 +136,9 @@ std::optional<JsonUIntValue> JsonUIntValue::fromJson(const nlohmann::json& objec
 {
     JsonObjectReader r(object);
     JsonUIntValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredUInt("value");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredUInt(Member::value);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -142,9 +146,9 @@ std::optional<JsonBoolValue> JsonBoolValue::fromJson(const nlohmann::json& objec
 {
     JsonObjectReader r(object);
     JsonBoolValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredBool("value");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredBool(Member::value);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -152,9 +156,9 @@ std::optional<JsonFloatValue> JsonFloatValue::fromJson(const nlohmann::json& obj
 {
     JsonObjectReader r(object);
     JsonFloatValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredFloat("value");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredFloat(Member::value);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -162,8 +166,8 @@ std::optional<JsonUSBRemoteValue> JsonUSBRemoteValue::fromJson(const nlohmann::j
 {
     JsonObjectReader r(object);
     JsonUSBRemoteValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredInt("value");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredInt(Member::value);
     return finish(r, std::move(v));
 }
 
@@ -171,10 +175,10 @@ std::optional<JsonDisplayValue> JsonDisplayValue::fromJson(const nlohmann::json&
 {
     JsonObjectReader r(object);
     JsonDisplayValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredFloat("value");
-    v.displayValue = r.requiredString("displayValue");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredFloat(Member::value);
+    v.displayValue = r.requiredString(Member::displayValue);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -182,11 +186,11 @@ std::optional<JsonAudioStatusValue> JsonAudioStatusValue::fromJson(const nlohman
 {
     JsonObjectReader r(object);
     JsonAudioStatusValue v;
-    v.key = r.requiredString("key");
-    v.master = r.requiredBool("master");
-    v.syncError = r.requiredBool("syncError");
-    v.samplingRate = r.requiredInt("samplingRate");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.master = r.requiredBool(Member::master);
+    v.syncError = r.requiredBool(Member::syncError);
+    v.samplingRate = r.requiredInt(Member::samplingRate);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -204,10 +208,10 @@ std::optional<JsonCurrentValue> JsonCurrentValue::fromJson(const nlohmann::json&
 {
     JsonObjectReader r(object);
     JsonCurrentValue v;
-    v.key = r.requiredString("key");
-    v.id = r.requiredInt("id");
-    v.name = r.requiredString("name");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.id = r.requiredInt(Member::id);
+    v.name = r.requiredString(Member::name);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -215,11 +219,11 @@ std::optional<JsonCurrentPresetValue> JsonCurrentPresetValue::fromJson(const nlo
 {
     JsonObjectReader r(object);
     JsonCurrentPresetValue v;
-    v.key = r.requiredString("key");
-    v.id = r.requiredInt("id");
-    v.name = r.requiredString("name");
-    v.loading = r.requiredBool("loading");
-    v.srpid = r.requiredInt("srpid");
+    v.key = r.requiredString(Member::key);
+    v.id = r.requiredInt(Member::id);
+    v.name = r.requiredString(Member::name);
+    v.loading = r.requiredBool(Member::loading);
+    v.srpid = r.requiredInt(Member::srpid);
     return finish(r, std::move(v));
 }
 
@@ -227,11 +231,11 @@ std::optional<JsonMachineValue> JsonMachineValue::fromJson(const nlohmann::json&
 {
     JsonObjectReader r(object);
     JsonMachineValue v;
-    v.srpid = r.requiredString("srpid");
-    v.export_log_consent = r.requiredBool("export_log_consent");
-    v.remote_support_consent = r.requiredBool("remote_support_consent");
-    v.auto_backup = r.requiredBool("auto_backup");
-    v.custom_name = r.requiredString("custom_name");
+    v.srpid = r.requiredString(Member::srpid);
+    v.export_log_consent = r.requiredBool(Member::export_log_consent);
+    v.remote_support_consent = r.requiredBool(Member::remote_support_consent);
+    v.auto_backup = r.requiredBool(Member::auto_backup);
+    v.custom_name = r.requiredString(Member::custom_name);
     return finish(r, std::move(v));
 }
 
@@ -239,9 +243,9 @@ std::optional<JsonDateValue> JsonDateValue::fromJson(const nlohmann::json& objec
 {
     JsonObjectReader r(object);
     JsonDateValue v;
-    v.date = r.requiredString("date");
-    v.timezone_type = r.requiredInt("timezone_type");
-    v.timezone = r.requiredString("timezone");
+    v.date = r.requiredString(Member::date);
+    v.timezone_type = r.requiredInt(Member::timezone_type);
+    v.timezone = r.requiredString(Member::timezone);
     return finish(r, std::move(v));
 }
 
@@ -249,14 +253,14 @@ std::optional<JsonSystemValue> JsonSystemValue::fromJson(const nlohmann::json& o
 {
     JsonObjectReader r(object);
     JsonSystemValue v;
-    v.update_available = r.requiredBool("update_available");
-    v.update_url = r.requiredString("update_url");
-    v.update_checksum = r.requiredString("update_checksum");
-    v.update_filesize = r.requiredString("update_filesize");
-    v.update_build = r.requiredString("update_build");
-    v.release = r.requiredString("release");
-    v.release_note = r.requiredString("release_note");
-    v.release_date = readNested<JsonDateValue>(r, "release_date");
+    v.update_available = r.requiredBool(Member::update_available);
+    v.update_url = r.requiredString(Member::update_url);
+    v.update_checksum = r.requiredString(Member::update_checksum);
+    v.update_filesize = r.requiredString(Member::update_filesize);
+    v.update_build = r.requiredString(Member::update_build);
+    v.release = r.requiredString(Member::release);
+    v.release_note = r.requiredString(Member::release_note);
+    v.release_date = readNested<JsonDateValue>(r, Member::release_date);
     return finish(r, std::move(v));
 }
 
@@ -264,11 +268,11 @@ std::optional<JsonCheckUpdatesValue> JsonCheckUpdatesValue::fromJson(const nlohm
 {
     JsonObjectReader r(object);
     JsonCheckUpdatesValue v;
-    v.key = r.requiredString("key");
-    v.status = r.requiredBool("status");
-    v.status_message = r.requiredString("status_message");
-    v.machine = readNested<JsonMachineValue>(r, "machine");
-    v.system = readNested<JsonSystemValue>(r, "system");
+    v.key = r.requiredString(Member::key);
+    v.status = r.requiredBool(Member::status);
+    v.status_message = r.requiredString(Member::status_message);
+    v.machine = readNested<JsonMachineValue>(r, Member::machine);
+    v.system = readNested<JsonSystemValue>(r, Member::system);
     return finish(r, std::move(v));
 }
 
@@ -276,14 +280,14 @@ std::optional<JsonCheckSecureUpdatesValue> JsonCheckSecureUpdatesValue::fromJson
 {
     JsonObjectReader r(object);
     JsonCheckSecureUpdatesValue v;
-    v.targetSystemVersion = r.requiredString("targetSystemVersion");
-    v.targetSystemVersionChangeLog = r.optionalString("targetSystemVersionChangeLog");
-    v.targetSystemImageURL = r.requiredString("targetSystemImageURL");
-    v.targetSystemImageMD5 = r.requiredString("targetSystemImageMD5");
-    v.key = r.requiredString("key");
-    v.srpid = r.requiredInt("srpid");
-    v.isSoftwareUpdateInProgress = r.requiredBool("isSoftwareUpdateInProgress");
-    v.isSoftwareUpdateDownloaded = r.requiredBool("isSoftwareUpdateDownloaded");
+    v.targetSystemVersion = r.requiredString(Member::targetSystemVersion);
+    v.targetSystemVersionChangeLog = r.optionalString(Member::targetSystemVersionChangeLog);
+    v.targetSystemImageURL = r.requiredString(Member::targetSystemImageURL);
+    v.targetSystemImageMD5 = r.requiredString(Member::targetSystemImageMD5);
+    v.key = r.requiredString(Member::key);
+    v.srpid = r.requiredInt(Member::srpid);
+    v.isSoftwareUpdateInProgress = r.requiredBool(Member::isSoftwareUpdateInProgress);
+    v.isSoftwareUpdateDownloaded = r.requiredBool(Member::isSoftwareUpdateDownloaded);
     return finish(r, std::move(v));
 }
 
@@ -291,13 +295,13 @@ std::optional<JsonUpdatesValue> JsonUpdatesValue::fromJson(const nlohmann::json&
 {
     JsonObjectReader r(object);
     JsonUpdatesValue v;
-    v.key = r.requiredString("key");
-    v.srpid = r.requiredInt("srpid");
-    v.status = r.requiredInt("status");
-    v.errno_ = r.requiredInt("errno");
-    v.url = r.requiredString("url");
-    v.isInProgress = r.requiredBool("isInProgress");
-    v.progress = r.requiredDouble("progress");
+    v.key = r.requiredString(Member::key);
+    v.srpid = r.requiredInt(Member::srpid);
+    v.status = r.requiredInt(Member::status);
+    v.errno_ = r.requiredInt(Member::errno_);
+    v.url = r.requiredString(Member::url);
+    v.isInProgress = r.requiredBool(Member::isInProgress);
+    v.progress = r.requiredDouble(Member::progress);
     return finish(r, std::move(v));
 }
 
@@ -305,10 +309,10 @@ std::optional<JsonBackupValue> JsonBackupValue::fromJson(const nlohmann::json& o
 {
     JsonObjectReader r(object);
     JsonBackupValue v;
-    v.key = r.requiredString("key");
-    v.state = r.requiredInt("state");
-    v.progress = r.requiredFloat("progress");
-    v.message = r.requiredString("message");
+    v.key = r.requiredString(Member::key);
+    v.state = r.requiredInt(Member::state);
+    v.progress = r.requiredFloat(Member::progress);
+    v.message = r.requiredString(Member::message);
     return finish(r, std::move(v));
 }
 
@@ -316,9 +320,9 @@ std::optional<JsonCacheSizeValue> JsonCacheSizeValue::fromJson(const nlohmann::j
 {
     JsonObjectReader r(object);
     JsonCacheSizeValue v;
-    v.key = r.requiredString("key");
-    v.value = r.requiredInt("value");
-    v.displayValue = r.requiredString("displayValue");
+    v.key = r.requiredString(Member::key);
+    v.value = r.requiredInt(Member::value);
+    v.displayValue = r.requiredString(Member::displayValue);
     return finish(r, std::move(v));
 }
 

@@ -1,11 +1,15 @@
 #include "model/KeyValueObject.h"
 
+#include "service/sorvane_messages.h"
+
 #include "foundation/JsonReader.h"
 
 #include <limits>
 #include <type_traits>
 
 namespace Sorvane::App {
+
+namespace Member = Messages::Member;
 
 namespace {
 
@@ -16,10 +20,10 @@ std::optional<Entry> readEntry(const nlohmann::json& object)
     Platform::JsonObjectReader reader(object);
     Entry entry;
     if constexpr (std::is_signed_v<decltype(entry.id)>)
-        entry.id = reader.requiredInt("id");
+        entry.id = reader.requiredInt(Member::id);
     else
-        entry.id = reader.requiredUInt("id");
-    entry.name = reader.requiredString("name");
+        entry.id = reader.requiredUInt(Member::id);
+    entry.name = reader.requiredString(Member::name);
     if (!reader.ok())
         return std::nullopt;
     return entry;

@@ -1,8 +1,9 @@
 #include "model/Machine.h"
 
+#include "service/sorvane_messages.h"
+
 #include "foundation/JsonReader.h"
 #include "foundation/Uuid.h"
-#include "bridge/ICoreBridge.h"
 
 #include <glib.h>
 
@@ -11,6 +12,8 @@
 #include <functional>
 
 namespace Sorvane::App {
+
+namespace Member = Messages::Member;
 
 std::optional<Machine::ConnexionMode> Machine::connexionModeFrom(std::int64_t raw) noexcept
 {
@@ -45,29 +48,29 @@ const MachinePtr& Machine::noMachine()
 nlohmann::ordered_json Machine::toJson() const
 {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    object["host"] = host;
-    object["ip"] = ip;
+    object[Member::host] = host;
+    object[Member::ip] = ip;
     if (hwID)
-        object["hwID"] = *hwID;
-    object["connectMode"] = static_cast<int>(chosenConnectMode.value_or(connectMode));
-    object["name"] = name;
+        object[Member::hwID] = *hwID;
+    object[Member::connectMode] = static_cast<int>(chosenConnectMode.value_or(connectMode));
+    object[Member::name] = name;
     if (description)
-        object["description"] = *description;
+        object[Member::description] = *description;
     if (serial)
-        object["serial"] = *serial;
+        object[Member::serial] = *serial;
     if (image)
-        object["image"] = *image;
+        object[Member::image] = *image;
     if (className)
-        object["className"] = *className;
+        object[Member::className] = *className;
     if (srpid)
-        object["srpid"] = *srpid;
+        object[Member::srpid] = *srpid;
     if (version)
-        object["version"] = *version;
-    object["classId"] = static_cast<int>(classId);
+        object[Member::version] = *version;
+    object[Member::classId] = static_cast<int>(classId);
     if (systemRelease)
-        object["systemRelease"] = *systemRelease;
+        object[Member::systemRelease] = *systemRelease;
     if (systemType)
-        object["systemType"] = *systemType;
+        object[Member::systemType] = *systemType;
     return object;
 }
 
@@ -79,12 +82,12 @@ std::string Machine::encode() const
 MachinePtr Machine::fromJson(const nlohmann::json& object)
 {
     Platform::JsonObjectReader reader(object);
-    std::string host = reader.requiredString("host");
-    std::string ip = reader.requiredString("ip");
-    std::optional<std::int64_t> hwID = reader.lenientInt("hwID");
-    std::string name = reader.requiredString("name");
-    std::optional<std::int64_t> srpid = reader.lenientInt("srpid");
-    std::int64_t rawMode = reader.requiredInt("connectMode");
+    std::string host = reader.requiredString(Member::host);
+    std::string ip = reader.requiredString(Member::ip);
+    std::optional<std::int64_t> hwID = reader.lenientInt(Member::hwID);
+    std::string name = reader.requiredString(Member::name);
+    std::optional<std::int64_t> srpid = reader.lenientInt(Member::srpid);
+    std::int64_t rawMode = reader.requiredInt(Member::connectMode);
     if (!reader.ok())
         return nullptr;
     auto mode = connexionModeFrom(rawMode);
@@ -96,15 +99,15 @@ MachinePtr Machine::fromJson(const nlohmann::json& object)
     machine->hwID = hwID;
     machine->name = std::move(name);
     machine->srpid = srpid;
-    machine->description = reader.lenientString("description");
-    machine->serial = reader.lenientInt("serial");
-    machine->className = reader.lenientString("className");
-    machine->image = reader.lenientString("image");
-    machine->version = reader.lenientString("version");
-    if (auto rawClass = reader.lenientInt("classId"))
+    machine->description = reader.lenientString(Member::description);
+    machine->serial = reader.lenientInt(Member::serial);
+    machine->className = reader.lenientString(Member::className);
+    machine->image = reader.lenientString(Member::image);
+    machine->version = reader.lenientString(Member::version);
+    if (auto rawClass = reader.lenientInt(Member::classId))
         machine->classId = hlxTypeFrom(*rawClass).value_or(HlxType::unknow);
-    machine->systemRelease = reader.lenientString("systemRelease");
-    machine->systemType = reader.lenientString("systemType");
+    machine->systemRelease = reader.lenientString(Member::systemRelease);
+    machine->systemType = reader.lenientString(Member::systemType);
     return machine;
 }
 
@@ -116,12 +119,12 @@ MachinePtr Machine::decode(std::string_view text)
     return fromJson(*parsed);
 }
 
-void Machine::rename(const std::string& newName, ICoreBridge& core)
+void Machine::rename(const std::string& newName, ICustomNameStore& store)
 {
     if (newName.empty() || g_ascii_strcasecmp(newName.c_str(), name.c_str()) == 0)
         return;
     name = newName;
-    core.setCustomName(ip.c_str(), newName.c_str());
+    store.setCustomName(ip.c_str(), newName.c_str());
 }
 
 std::string Machine::shortLabel() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ICustomNameStore.h"
 #include "model/KeyValueObject.h"
 
 #include "foundation/ObservableObject.h"
@@ -17,7 +18,6 @@
 
 namespace Sorvane::App {
 
-class ICoreBridge;
 class Machine;
 // Machines are shared: every list, the connected-unit property and the settings hold the same object.
 using MachinePtr = std::shared_ptr<Machine>;
@@ -72,7 +72,7 @@ public:
     static MachinePtr decode(std::string_view text);
 
     // Stores a new custom name on the unit unless it is empty or only differs in letter case.
-    void rename(const std::string& newName, ICoreBridge& core);
+    void rename(const std::string& newName, ICustomNameStore& store);
 
     std::string shortLabel() const;
     std::string listLabel() const;

@@ -1,28 +1,33 @@
 #include "service/ServiceMessages.h"
 
+#include "service/sorvane_messages.h"
+
 namespace Sorvane::Service {
+
+namespace Key = Messages::Key;
+namespace Member = Messages::Member;
 
 namespace {
 
 ServiceMessages::Ptr keyed(const std::string& key)
 {
     ServiceMessages::Ptr object = new Poco::JSON::Object;
-    object->set("key", key);
+    object->set(Member::key, key);
     return object;
 }
 
 ServiceMessages::Ptr keyed(const std::string& key, int srpid)
 {
     ServiceMessages::Ptr object = keyed(key);
-    object->set("srpid", srpid);
+    object->set(Member::srpid, srpid);
     return object;
 }
 
 Poco::JSON::Object::Ptr entry(Poco::Int64 id, const std::string& name)
 {
     Poco::JSON::Object::Ptr object = new Poco::JSON::Object;
-    object->set("id", id);
-    object->set("name", name);
+    object->set(Member::id, id);
+    object->set(Member::name, name);
     return object;
 }
 
@@ -33,20 +38,20 @@ Poco::JSON::Array::Ptr ServiceMessages::unitList(const std::vector<UnitListEntry
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
     for (const UnitListEntry& unit : units) {
         Poco::JSON::Object::Ptr object = new Poco::JSON::Object;
-        object->set("host", unit.host);
-        object->set("ip", unit.ip);
-        object->set("hwID", unit.hwID);
-        object->set("connectMode", unit.connectMode);
-        object->set("name", unit.name);
-        object->set("description", unit.description);
-        object->set("image", unit.modelName);
-        object->set("serial", unit.hwID & 0xFFFFF);
-        object->set("className", unit.modelName);
-        object->set("srpid", unit.srpid);
-        object->set("version", unit.version);
-        object->set("classId", unit.hwID >> 20);
-        object->set("systemRelease", unit.systemRelease);
-        object->set("systemType", unit.systemType);
+        object->set(Member::host, unit.host);
+        object->set(Member::ip, unit.ip);
+        object->set(Member::hwID, unit.hwID);
+        object->set(Member::connectMode, unit.connectMode);
+        object->set(Member::name, unit.name);
+        object->set(Member::description, unit.description);
+        object->set(Member::image, unit.modelName);
+        object->set(Member::serial, unit.hwID & 0xFFFFF);
+        object->set(Member::className, unit.modelName);
+        object->set(Member::srpid, unit.srpid);
+        object->set(Member::version, unit.version);
+        object->set(Member::classId, unit.hwID >> 20);
+        object->set(Member::systemRelease, unit.systemRelease);
+        object->set(Member::systemType, unit.systemType);
         list->add(object);
     }
     return list;
@@ -54,56 +59,56 @@ Poco::JSON::Array::Ptr ServiceMessages::unitList(const std::vector<UnitListEntry
 
 ServiceMessages::Ptr ServiceMessages::dnssdError(int code)
 {
-    Ptr object = keyed("dnssdError");
-    object->set("code", code);
+    Ptr object = keyed(Key::dnssdError);
+    object->set(Member::code, code);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::socket(int status, const std::string& error, const std::string& ip,
                                              const std::string& socketUUID, int connectMode)
 {
-    Ptr object = keyed("socket");
-    object->set("status", status);
-    object->set("error", error);
-    object->set("ip", ip);
-    object->set("socketUUID", socketUUID);
-    object->set("connectMode", connectMode);
+    Ptr object = keyed(Key::socket);
+    object->set(Member::status, status);
+    object->set(Member::error, error);
+    object->set(Member::ip, ip);
+    object->set(Member::socketUUID, socketUUID);
+    object->set(Member::connectMode, connectMode);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::euCon(int value, const std::string& version)
 {
-    Ptr object = keyed("euCon");
-    object->set("value", value);
-    object->set("version", version);
+    Ptr object = keyed(Key::euCon);
+    object->set(Member::value, value);
+    object->set(Member::version, version);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::remoteSocket(int value)
 {
-    Ptr object = keyed("remote_socket");
-    object->set("value", value);
+    Ptr object = keyed(Key::remote_socket);
+    object->set(Member::value, value);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::remoteMidi(int value)
 {
-    Ptr object = keyed("remote_midi");
-    object->set("value", value);
+    Ptr object = keyed(Key::remote_midi);
+    object->set(Member::value, value);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::boolValue(const std::string& key, int srpid, bool value)
 {
     Ptr object = keyed(key, srpid);
-    object->set("value", value);
+    object->set(Member::value, value);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::floatValue(const std::string& key, int srpid, float value)
 {
     Ptr object = keyed(key, srpid);
-    object->set("value", value);
+    object->set(Member::value, value);
     return object;
 }
 
@@ -111,23 +116,23 @@ ServiceMessages::Ptr ServiceMessages::displayValue(const std::string& key, int s
                                                    const std::string& displayValue)
 {
     Ptr object = floatValue(key, srpid, value);
-    object->set("displayValue", displayValue);
+    object->set(Member::displayValue, displayValue);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::stringValue(const std::string& key, int srpid, const std::string& value)
 {
     Ptr object = keyed(key, srpid);
-    object->set("value", value);
+    object->set(Member::value, value);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::audioStatus(int srpid, int samplingRate, bool master, bool syncError)
 {
-    Ptr object = keyed("audioStatus", srpid);
-    object->set("samplingRate", samplingRate);
-    object->set("master", master);
-    object->set("syncError", syncError);
+    Ptr object = keyed(Key::audioStatus, srpid);
+    object->set(Member::samplingRate, samplingRate);
+    object->set(Member::master, master);
+    object->set(Member::syncError, syncError);
     return object;
 }
 
@@ -138,7 +143,7 @@ ServiceMessages::Ptr ServiceMessages::table(const std::string& key, int srpid,
     for (const auto& [number, name] : entries)
         values->add(entry(number, name));
     Ptr object = keyed(key, srpid);
-    object->set("values", values);
+    object->set(Member::values, values);
     return object;
 }
 
@@ -147,23 +152,23 @@ ServiceMessages::Ptr ServiceMessages::speakerSets(int srpid, const std::vector<s
     Poco::JSON::Array::Ptr values = new Poco::JSON::Array;
     for (const auto& [position, name] : entries)
         values->add(entry(position, name));
-    Ptr object = keyed("speakersSets", srpid);
-    object->set("values", values);
+    Ptr object = keyed(Key::speakersSets, srpid);
+    object->set(Member::values, values);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::current(const std::string& key, int srpid, int id, const std::string& name)
 {
     Ptr object = keyed(key, srpid);
-    object->set("id", id);
-    object->set("name", name);
+    object->set(Member::id, id);
+    object->set(Member::name, name);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::currentPreset(int srpid, int id, const std::string& name, bool loading)
 {
-    Ptr object = current("currentPreset", srpid, id, name);
-    object->set("loading", loading);
+    Ptr object = current(Key::currentPreset, srpid, id, name);
+    object->set(Member::loading, loading);
     return object;
 }
 
@@ -173,19 +178,19 @@ ServiceMessages::Ptr ServiceMessages::listeningFormats(
     Poco::JSON::Array::Ptr values = new Poco::JSON::Array;
     for (const auto& [id, name] : formats) {
         Poco::JSON::Object::Ptr item = new Poco::JSON::Object;
-        item->set("id", static_cast<Poco::UInt64>(id));
-        item->set("name", name);
+        item->set(Member::id, static_cast<Poco::UInt64>(id));
+        item->set(Member::name, name);
         values->add(item);
     }
-    Ptr object = keyed("listeningFormats", srpid);
-    object->set("values", values);
+    Ptr object = keyed(Key::listeningFormats, srpid);
+    object->set(Member::values, values);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::listeningFormat(int srpid, std::uint32_t symbolId)
 {
-    Ptr object = keyed("listeningFormat", srpid);
-    object->set("value", static_cast<Poco::UInt64>(symbolId));
+    Ptr object = keyed(Key::listeningFormat, srpid);
+    object->set(Member::value, static_cast<Poco::UInt64>(symbolId));
     return object;
 }
 
@@ -195,32 +200,32 @@ ServiceMessages::Ptr ServiceMessages::initialization(int srpid, int status, cons
                                                      const std::string& systemRelease,
                                                      const std::string& systemType)
 {
-    Ptr object = keyed("initialization", srpid);
-    object->set("status", status);
-    object->set("socketUUID", socketUUID);
-    object->set("ip", ip);
-    object->set("version", version);
-    object->set("classId", classId);
-    object->set("advancedMonitoringEnabled", advancedMonitoringEnabled);
-    object->set("systemRelease", systemRelease);
-    object->set("systemType", systemType);
+    Ptr object = keyed(Key::initialization, srpid);
+    object->set(Member::status, status);
+    object->set(Member::socketUUID, socketUUID);
+    object->set(Member::ip, ip);
+    object->set(Member::version, version);
+    object->set(Member::classId, classId);
+    object->set(Member::advancedMonitoringEnabled, advancedMonitoringEnabled);
+    object->set(Member::systemRelease, systemRelease);
+    object->set(Member::systemType, systemType);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::cacheSize(std::uint64_t bytes, const std::string& displayValue)
 {
-    Ptr object = keyed("cacheSize");
-    object->set("value", static_cast<Poco::UInt64>(bytes));
-    object->set("displayValue", displayValue);
+    Ptr object = keyed(Key::cacheSize);
+    object->set(Member::value, static_cast<Poco::UInt64>(bytes));
+    object->set(Member::displayValue, displayValue);
     return object;
 }
 
 ServiceMessages::Ptr ServiceMessages::backup(int state, float progress, const std::string& message)
 {
-    Ptr object = keyed("backup");
-    object->set("state", state);
-    object->set("progress", progress);
-    object->set("message", message);
+    Ptr object = keyed(Key::backup);
+    object->set(Member::state, state);
+    object->set(Member::progress, progress);
+    object->set(Member::message, message);
     return object;
 }
 
@@ -229,11 +234,11 @@ ServiceMessages::Ptr ServiceMessages::updateProgress(const std::string& key, int
                                                      bool isInProgress, double progress)
 {
     Ptr object = keyed(key, srpid);
-    object->set("status", status);
-    object->set("errno", static_cast<Poco::Int64>(errorNumber));
-    object->set("url", url);
-    object->set("isInProgress", isInProgress);
-    object->set("progress", progress);
+    object->set(Member::status, status);
+    object->set(Member::errno_, static_cast<Poco::Int64>(errorNumber));
+    object->set(Member::url, url);
+    object->set(Member::isInProgress, isInProgress);
+    object->set(Member::progress, progress);
     return object;
 }
 

@@ -3,6 +3,7 @@
 #include "service/JsonWriter.h"
 #include "base/Logger.h"
 #include "service/ServiceMessages.h"
+#include "service/sorvane_messages.h"
 #include "service/UpdateCommandMessage.h"
 
 #include "monitoring/AbstractMonitoringClient.h"
@@ -33,6 +34,7 @@
 namespace Sorvane::Service {
 
 using namespace Sorvane::Notification;
+namespace Key = Messages::Key;
 using Sorvane::Communication::Monitoring::AbstractMonitoringClient;
 
 namespace {
@@ -230,32 +232,32 @@ void SorvaneService::onUSBRemoteMIDI(const Poco::AutoPtr<USBRemoteMIDIStatusChan
 
 void SorvaneService::onMute(const Poco::AutoPtr<MonitoringMuteChangeNotification>& n)
 {
-    emitBool("isMuted", srpidOf(n->client()), n->isMuted());
+    emitBool(Key::isMuted, srpidOf(n->client()), n->isMuted());
 }
 
 void SorvaneService::onDim(const Poco::AutoPtr<MonitoringDimChangeNotification>& n)
 {
-    emitBool("isDimed", srpidOf(n->client()), n->isDimmed());
+    emitBool(Key::isDimed, srpidOf(n->client()), n->isDimmed());
 }
 
 void SorvaneService::onBypass(const Poco::AutoPtr<MonitoringBypassChangeNotification>& n)
 {
-    emitBool("isBypassed", srpidOf(n->client()), n->isBypassed());
+    emitBool(Key::isBypassed, srpidOf(n->client()), n->isBypassed());
 }
 
 void SorvaneService::onVolume(const Poco::AutoPtr<MonitoringVolumeChangeNotification>& n)
 {
-    emitDisplayValue("volume", srpidOf(n->client()), n->volume(), n->text());
+    emitDisplayValue(Key::volume, srpidOf(n->client()), n->volume(), n->text());
 }
 
 void SorvaneService::onTalkback(const Poco::AutoPtr<MonitoringTalkbackChangeNotification>& n)
 {
-    emitBool("isTalkback", srpidOf(n->client()), n->isActive());
+    emitBool(Key::isTalkback, srpidOf(n->client()), n->isActive());
 }
 
 void SorvaneService::onTalkback2(const Poco::AutoPtr<MonitoringTalkback2ChangeNotification>& n)
 {
-    emitBool("isTalkback2", srpidOf(n->client()), n->isActive());
+    emitBool(Key::isTalkback2, srpidOf(n->client()), n->isActive());
 }
 
 void SorvaneService::onAudioStatus(const Poco::AutoPtr<MonitoringAudioStatusChangeNotification>& n)
@@ -266,22 +268,22 @@ void SorvaneService::onAudioStatus(const Poco::AutoPtr<MonitoringAudioStatusChan
 
 void SorvaneService::onVolumeRecallReference(const Poco::AutoPtr<MonitoringVolumeRecallReferenceChangeNotification>& n)
 {
-    emitFloat("volumeRecallReference", srpidOf(n->client()), n->volume());
+    emitFloat(Key::volumeRecallReference, srpidOf(n->client()), n->volume());
 }
 
 void SorvaneService::onProfiles(const Poco::AutoPtr<MonitoringProfilesChangeNotification>& n)
 {
-    emit(ServiceMessages::table("profiles", srpidOf(n->client()), n->profiles()));
+    emit(ServiceMessages::table(Key::profiles, srpidOf(n->client()), n->profiles()));
 }
 
 void SorvaneService::onPresets(const Poco::AutoPtr<MonitoringPresetsChangeNotification>& n)
 {
-    emit(ServiceMessages::table("presets", srpidOf(n->client()), n->presets()));
+    emit(ServiceMessages::table(Key::presets, srpidOf(n->client()), n->presets()));
 }
 
 void SorvaneService::onCurrentProfile(const Poco::AutoPtr<MonitoringCurrentProfileChangeNotification>& n)
 {
-    emit(ServiceMessages::current("currentProfil", srpidOf(n->client()), n->id(), n->profileName()));
+    emit(ServiceMessages::current(Key::currentProfil, srpidOf(n->client()), n->id(), n->profileName()));
 }
 
 void SorvaneService::onCurrentPreset(const Poco::AutoPtr<MonitoringCurrentPresetChangeNotification>& n)
@@ -291,17 +293,17 @@ void SorvaneService::onCurrentPreset(const Poco::AutoPtr<MonitoringCurrentPreset
 
 void SorvaneService::onVolumeDisplayMax(const Poco::AutoPtr<MonitoringVolumeDisplayMaxChangeNotification>& n)
 {
-    emitFloat("volumeMax", srpidOf(n->client()), n->maximum());
+    emitFloat(Key::volumeMax, srpidOf(n->client()), n->maximum());
 }
 
 void SorvaneService::onCodecLabel(const Poco::AutoPtr<MonitoringCodecLabelChangeNotification>& n)
 {
-    emit(ServiceMessages::stringValue("codecLabel", srpidOf(n->client()), n->label()));
+    emit(ServiceMessages::stringValue(Key::codecLabel, srpidOf(n->client()), n->label()));
 }
 
 void SorvaneService::onUpmixerLabel(const Poco::AutoPtr<MonitoringUpmixerLabelChangeNotification>& n)
 {
-    emit(ServiceMessages::stringValue("upmixerLabel", srpidOf(n->client()), n->label()));
+    emit(ServiceMessages::stringValue(Key::upmixerLabel, srpidOf(n->client()), n->label()));
 }
 
 void SorvaneService::onListeningFormat(const Poco::AutoPtr<MonitoringListeningFormatChangeNotification>& n)
@@ -316,7 +318,7 @@ void SorvaneService::onSelectedMainDestination(
     const Poco::AutoPtr<MonitoringSelectedMainDestinationChangeNotification>& n)
 {
     const auto& speakerSet = n->speakerSet();
-    emit(ServiceMessages::current("currentSpeakerSet", srpidOf(n->client()), speakerSet.position, speakerSet.name));
+    emit(ServiceMessages::current(Key::currentSpeakerSet, srpidOf(n->client()), speakerSet.position, speakerSet.name));
 }
 
 void SorvaneService::onSetupSpeakerSet(const Poco::AutoPtr<MonitoringSetupSpeakerSetChangeNotification>& n)
@@ -346,7 +348,7 @@ void SorvaneService::onInitialization(const Poco::AutoPtr<MonitoringInitializati
 
 void SorvaneService::onIMAXEngaged(const Poco::AutoPtr<MonitoringIMAXEngagedChangeNotification>& n)
 {
-    emitBool("IMAXEngaged", srpidOf(n->client()), n->isEngaged());
+    emitBool(Key::IMAXEngaged, srpidOf(n->client()), n->isEngaged());
 }
 
 void SorvaneService::onCacheSize(const Poco::AutoPtr<CacheSizeChangeNotification>& n)

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "service/ServiceMessages.h"
+#include "service/sorvane_messages.h"
 
 #include <Poco/Exception.h>
 #include <Poco/JSON/Parser.h>
@@ -9,6 +10,9 @@
 #include <exception>
 
 namespace Sorvane::Service {
+
+namespace Key = Messages::Key;
+namespace Member = Messages::Member;
 
 namespace {
 
@@ -37,9 +41,9 @@ Poco::JSON::Object::Ptr UpdateCommandMessage::build(const UpdateCommandView& com
     case kSoftwareDownload:
     case kSoftwareUpload:
     case kInstallVerification: {
-        const char* key = command.type == kSoftwareDownload ? "download"
-                          : command.type == kSoftwareUpload ? "upload"
-                                                            : "verifyInstall";
+        const char* key = command.type == kSoftwareDownload ? Key::download
+                          : command.type == kSoftwareUpload ? Key::upload
+                                                            : Key::verifyInstall;
         return ServiceMessages::updateProgress(key, command.srpid, command.status, command.errorNumber,
                                                command.url, command.running, command.progress);
     }
@@ -59,17 +63,17 @@ Poco::JSON::Object::Ptr UpdateCommandMessage::build(const UpdateCommandView& com
         if (object.isNull())
             throw Poco::JSON::JSONException("reply is not an object");
         if (command.type == kCheckTypeA || command.type == kCheckTypeB) {
-            if (!object->has("status"))
+            if (!object->has(Member::status))
                 throw Poco::JSON::JSONException("reply has no status");
-            if (!object->get("status").convert<bool>())
+            if (!object->get(Member::status).convert<bool>())
                 return nullptr;
-            object->set("key", std::string("checkUpdates"));
+            object->set(Member::key, std::string(Key::checkUpdates));
             return object;
         }
-        object->set("key", std::string("checkSecureUpdates"));
-        object->set("srpid", command.srpid);
-        object->set("isSoftwareUpdateInProgress", isUpdateInProgress ? isUpdateInProgress(command.srpid) : false);
-        object->set("isSoftwareUpdateDownloaded",
+        object->set(Member::key, std::string(Key::checkSecureUpdates));
+        object->set(Member::srpid, command.srpid);
+        object->set(Member::isSoftwareUpdateInProgress, isUpdateInProgress ? isUpdateInProgress(command.srpid) : false);
+        object->set(Member::isSoftwareUpdateDownloaded,
                     isSoftwareDownloaded ? isSoftwareDownloaded(command.srpid) : false);
         return object;
     } catch (const Poco::Exception& e) {

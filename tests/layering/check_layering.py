@@ -30,8 +30,7 @@ ALLOWED = {
     "libraries/sveclient": {"svcore", "svcrypto", "cryptbridge", "svenvelope", "svecommon"},
     "platform/foundation": set(),
     "platform/cryptbridge": set(),
-    # The unit model still reaches the core through the bridge interface it shares with the proxy.
-    "app/model": {"foundation", "bridge", "service/public"},
+    "app/model": {"foundation", "service/public"},
     "app/bridge": {"foundation", "model", "service/public"},
     "app/viewmodels": {"foundation", "model", "bridge"},
 }

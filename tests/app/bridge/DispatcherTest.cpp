@@ -183,7 +183,8 @@ TEST_F(DispatcherTest, BadAndUnknownTextsChangeNothing)
     auto subscription = proxy().objectWillChange.connect([&] { ++changes; });
     for (const char* text : {"not json", R"({"key":"nothing","srpid":5,"value":1})",
                              R"({"key":"isMuted","srpid":5,"value":1})", R"({"key":"volume","srpid":5,"value":"x"})",
-                             R"({"key":"presets","srpid":5,"values":[{"id":1}]})", "{}", "[]\x01"})
+                             R"({"key":"presets","srpid":5,"values":[{"id":1}]})", R"({"key":5,"srpid":5,"value":true})", "{}",
+                             "[]\x01"})
         send(text);
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(unit->isMuted.get());
