@@ -2,6 +2,7 @@
 
 #include "monitoring/AbstractMonitoringClient.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,26 +51,26 @@ public:
 
     // Snapshots of the monitoring section.
     virtual bool hasMonitoringPresets() const = 0;
-    virtual const PresetTable& monitoringPresets() const = 0;
+    virtual PresetTable monitoringPresets() const = 0;
     virtual int currentMonitoringPreset(std::string& name) const = 0;
     virtual bool loadMonitoringPreset(int preset) = 0;
 
     // Speaker sets.
-    virtual const std::vector<MonitoringEntity>& destinations() const = 0;
-    // Null when no speaker set is selected. Points into the client's list.
-    virtual const MonitoringEntity* mainDestination() const = 0;
+    virtual std::vector<MonitoringEntity> destinations() const = 0;
+    // Absent when no speaker set is selected.
+    virtual std::optional<MonitoringEntity> mainDestination() const = 0;
     virtual bool setMainDestination(int position) = 0;
     // Speaker target selected from a control surface: 0 none, 1 to 3.
     virtual bool setAvidSelectMainMonitor(int target) = 0;
     virtual int avidSelectMainMonitor() const = 0;
     virtual bool nextSpeakerSet() = 0;
 
-    virtual const std::vector<MonitoringEntity>& sources() const = 0;
+    virtual std::vector<MonitoringEntity> sources() const = 0;
     virtual bool isSumSourceSelectMode() const = 0;
     // 1 sum, anything else toggle.
     virtual bool setSourceSelectMode(int mode) = 0;
-    // A source, or an output when the unit selected one; null for none. Points into the client's lists.
-    virtual const MonitoringEntity* mainSource() const = 0;
+    // A source, or an output when the unit selected one; absent for none.
+    virtual std::optional<MonitoringEntity> mainSource() const = 0;
     virtual bool setMainSource(unsigned position) = 0;
     virtual std::vector<MonitoringEntity> mainSumSources() const = 0;
     virtual std::vector<MonitoringEntity> selectedMainSources() const = 0;
@@ -84,7 +85,7 @@ public:
     virtual bool isAltInput() const = 0;
 
     // Mixbus outputs.
-    virtual const std::vector<MonitoringOutput>& outputs() const = 0;
+    virtual std::vector<MonitoringOutput> outputs() const = 0;
     // The output at that position is a talkback target; false when there is none.
     virtual bool isOutputEnabled(int position) const = 0;
     virtual bool setTalkbackTarget(int destination, bool on) = 0;
@@ -96,7 +97,7 @@ public:
     virtual bool setCueOutputSource(int cueIndex, int source, bool select) = 0;
     virtual bool setDestinationLevel(int cueIndex, float level) = 0;
     virtual float destinationLevelText(int cueIndex, std::string& text) const = 0;
-    virtual const std::vector<MonitoringOutput>& cueOutputs() const = 0;
+    virtual std::vector<MonitoringOutput> cueOutputs() const = 0;
     // Kept so that the operations after it keep their place; does nothing.
     virtual void reserved() = 0;
 

@@ -17,8 +17,7 @@ namespace Sorvane::Communication::Monitoring {
 // connection, false when nothing was sent (not connected, value ignored, operation not offered).
 //
 // Threads: getters and setters may be called from any thread; the implementation guards its own state. Getters
-// that return a reference point into the client's state, which its reactor thread replaces when the unit
-// publishes: callers on other threads copy what they read before the next publication can arrive.
+// return copies taken under the client's lock, so what a caller holds never changes when the unit publishes.
 // The client is owned by the Application; callers hold a plain pointer and never delete it.
 class AbstractMonitoringClient {
 public:
@@ -57,12 +56,12 @@ public:
     virtual float volumeMaxDisplay() const = 0;
     virtual bool setVolume(float volume) = 0;
 
-    virtual const PresetTable& presets() const = 0;
+    virtual PresetTable presets() const = 0;
     // Current preset number, -1 for none; name is written only when the number is known.
     virtual int currentPreset(std::string& name) const = 0;
     virtual bool loadPreset(int preset) = 0;
     virtual bool hasProfiles() const = 0;
-    virtual const ProfileTable& profiles() const = 0;
+    virtual ProfileTable profiles() const = 0;
     virtual int currentProfile(std::string& name) const = 0;
     virtual bool setProfile(int profile) = 0;
 
@@ -81,20 +80,20 @@ public:
 
     virtual bool hasSpeakerFunctions() const = 0;
     virtual bool speakerFunctionsAvailable() const = 0;
-    virtual const SpeakerFunctionState& speakerFunction() const = 0;
+    virtual SpeakerFunctionState speakerFunction() const = 0;
     // 0 solo, 1 mute (2 noise on persistance units); other values are ignored.
     virtual bool setSpeakerFunctionMode(int mode) = 0;
     virtual bool setSpeakerFunctionChannels(std::uint64_t channels) = 0;
 
     virtual bool hasDownmixes() const = 0;
-    virtual const DownmixList& downmixes() const = 0;
+    virtual DownmixList downmixes() const = 0;
     // An unknown name selects none.
     virtual bool setDownmix(const std::string& name) = 0;
 
     virtual bool isDRCEnabled() const = 0;
     virtual bool setDRC(int enabled) = 0;
 
-    virtual const MonitoringAudioStatus& decoderStatus() const = 0;
+    virtual MonitoringAudioStatus decoderStatus() const = 0;
     // Listening format as an object-tree symbol id.
     virtual int listeningFormat() const = 0;
     virtual bool setListeningFormat(int symbol) = 0;

@@ -86,11 +86,11 @@ public:
     float volumeMaxDisplay() const override;
     bool setVolume(float volume) override;
 
-    const Monitoring::PresetTable& presets() const override;
+    Monitoring::PresetTable presets() const override;
     int currentPreset(std::string& name) const override;
     bool loadPreset(int preset) override;
     bool hasProfiles() const override;
-    const Monitoring::ProfileTable& profiles() const override;
+    Monitoring::ProfileTable profiles() const override;
     int currentProfile(std::string& name) const override;
     bool setProfile(int profile) override;
 
@@ -108,18 +108,18 @@ public:
 
     bool hasSpeakerFunctions() const override;
     bool speakerFunctionsAvailable() const override;
-    const Monitoring::SpeakerFunctionState& speakerFunction() const override;
+    Monitoring::SpeakerFunctionState speakerFunction() const override;
     bool setSpeakerFunctionMode(int mode) override;
     bool setSpeakerFunctionChannels(std::uint64_t channels) override;
 
     bool hasDownmixes() const override;
-    const Monitoring::DownmixList& downmixes() const override;
+    Monitoring::DownmixList downmixes() const override;
     bool setDownmix(const std::string& uid) override;
 
     bool isDRCEnabled() const override;
     bool setDRC(int enabled) override;
 
-    const Monitoring::MonitoringAudioStatus& decoderStatus() const override;
+    Monitoring::MonitoringAudioStatus decoderStatus() const override;
     int listeningFormat() const override;
     bool setListeningFormat(int symbol) override;
     void codecLabel(std::string& label) const override;
@@ -156,21 +156,21 @@ public:
     bool recallVolume() override;
 
     bool hasMonitoringPresets() const override;
-    const Monitoring::PresetTable& monitoringPresets() const override;
+    Monitoring::PresetTable monitoringPresets() const override;
     int currentMonitoringPreset(std::string& name) const override;
     bool loadMonitoringPreset(int preset) override;
 
-    const std::vector<MonitoringEntity>& destinations() const override;
-    const MonitoringEntity* mainDestination() const override;
+    std::vector<MonitoringEntity> destinations() const override;
+    std::optional<MonitoringEntity> mainDestination() const override;
     bool setMainDestination(int position) override;
     bool setAvidSelectMainMonitor(int target) override;
     int avidSelectMainMonitor() const override;
     bool nextSpeakerSet() override;
 
-    const std::vector<MonitoringEntity>& sources() const override;
+    std::vector<MonitoringEntity> sources() const override;
     bool isSumSourceSelectMode() const override;
     bool setSourceSelectMode(int mode) override;
-    const MonitoringEntity* mainSource() const override;
+    std::optional<MonitoringEntity> mainSource() const override;
     bool setMainSource(unsigned position) override;
     std::vector<MonitoringEntity> mainSumSources() const override;
     std::vector<MonitoringEntity> selectedMainSources() const override;
@@ -182,7 +182,7 @@ public:
     bool setAltInput(bool on) override;
     bool isAltInput() const override;
 
-    const std::vector<MonitoringOutput>& outputs() const override;
+    std::vector<MonitoringOutput> outputs() const override;
     bool isOutputEnabled(int position) const override;
     bool setTalkbackTarget(int destination, bool on) override;
     bool setTalkback2Target(int destination, bool on) override;
@@ -192,7 +192,7 @@ public:
     bool setCueOutputSource(int cueIndex, int source, bool select) override;
     bool setDestinationLevel(int cueIndex, float level) override;
     float destinationLevelText(int cueIndex, std::string& text) const override;
-    const std::vector<MonitoringOutput>& cueOutputs() const override;
+    std::vector<MonitoringOutput> cueOutputs() const override;
     void reserved() override;
 
     bool hasPhone() const override;

@@ -3,7 +3,6 @@
 #include "persistance/PersistanceMonitoringClient.h"
 
 #include "monitoring/ChannelLabels.h"
-#include "monitoring/ThreadSnapshot.h"
 #include "persistance/OgfRead.h"
 
 #include <algorithm>
@@ -28,14 +27,11 @@ std::string indexed(const char* format, int index)
     return path;
 }
 
-template <int Slot>
-const MonitoringEntity* entitySnapshot(const MonitoringEntity* entity)
+std::optional<MonitoringEntity> copyOf(const MonitoringEntity* entity)
 {
-    thread_local MonitoringEntity copy;
     if (!entity)
-        return nullptr;
-    copy = *entity;
-    return &copy;
+        return std::nullopt;
+    return *entity;
 }
 
 } // namespace
@@ -127,9 +123,10 @@ float PersistanceMonitoringClient::volumeMaxDisplay() const
 
 bool PersistanceMonitoringClient::setVolume(float volume) { return setValue("/vantorix/volume/volume", volume); }
 
-const Monitoring::PresetTable& PersistanceMonitoringClient::presets() const
+Monitoring::PresetTable PersistanceMonitoringClient::presets() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 0>(_mutex, _presets);
+    std::lock_guard lock(_mutex);
+    return _presets;
 }
 
 int PersistanceMonitoringClient::currentPreset(std::string& name) const
@@ -141,9 +138,10 @@ int PersistanceMonitoringClient::currentPreset(std::string& name) const
 
 bool PersistanceMonitoringClient::loadPreset(int preset) { return setValue("/vantorix/preset/current/id", preset); }
 bool PersistanceMonitoringClient::hasProfiles() const { return !monitoringBased(); }
-const Monitoring::ProfileTable& PersistanceMonitoringClient::profiles() const
+Monitoring::ProfileTable PersistanceMonitoringClient::profiles() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 1>(_mutex, _profiles);
+    std::lock_guard lock(_mutex);
+    return _profiles;
 }
 
 int PersistanceMonitoringClient::currentProfile(std::string& name) const
@@ -193,9 +191,10 @@ bool PersistanceMonitoringClient::speakerFunctionsAvailable() const
     return _monitoringBased && isBoolean(mirror("/monitoring/speaker_functions/b_front_solo"));
 }
 
-const Monitoring::SpeakerFunctionState& PersistanceMonitoringClient::speakerFunction() const
+Monitoring::SpeakerFunctionState PersistanceMonitoringClient::speakerFunction() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 2>(_mutex, _speakerFunction);
+    std::lock_guard lock(_mutex);
+    return _speakerFunction;
 }
 
 bool PersistanceMonitoringClient::setSpeakerFunctionMode(int mode)
@@ -230,9 +229,10 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
 }
 
 bool PersistanceMonitoringClient::hasDownmixes() const { return monitoringBased(); }
-const Monitoring::DownmixList& PersistanceMonitoringClient::downmixes() const
+Monitoring::DownmixList PersistanceMonitoringClient::downmixes() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 3>(_mutex, _downmixes);
+    std::lock_guard lock(_mutex);
+    return _downmixes;
 }
 bool PersistanceMonitoringClient::setDownmix(const std::string& uid)
 {
@@ -242,9 +242,10 @@ bool PersistanceMonitoringClient::setDownmix(const std::string& uid)
 bool PersistanceMonitoringClient::isDRCEnabled() const { return boolAt("/monitoring/drc/enable"); }
 bool PersistanceMonitoringClient::setDRC(int enabled) { return setValue("/monitoring/drc/enable", enabled != 0); }
 
-const Monitoring::MonitoringAudioStatus& PersistanceMonitoringClient::decoderStatus() const
+Monitoring::MonitoringAudioStatus PersistanceMonitoringClient::decoderStatus() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 4>(_mutex, _audioStatus);
+    std::lock_guard lock(_mutex);
+    return _audioStatus;
 }
 
 int PersistanceMonitoringClient::listeningFormat() const
@@ -394,9 +395,10 @@ bool PersistanceMonitoringClient::setDimLevel(float level) { return setValue("/v
 bool PersistanceMonitoringClient::recallVolume() { return setValue("/vantorix/volume/volume_recall", true); }
 
 bool PersistanceMonitoringClient::hasMonitoringPresets() const { return monitoringBased(); }
-const Monitoring::PresetTable& PersistanceMonitoringClient::monitoringPresets() const
+Monitoring::PresetTable PersistanceMonitoringClient::monitoringPresets() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 5>(_mutex, _snapshots);
+    std::lock_guard lock(_mutex);
+    return _snapshots;
 }
 
 int PersistanceMonitoringClient::currentMonitoringPreset(std::string& name) const
@@ -411,15 +413,16 @@ bool PersistanceMonitoringClient::loadMonitoringPreset(int preset)
     return setValue("/monitoring/preset/current/id", preset);
 }
 
-const std::vector<MonitoringEntity>& PersistanceMonitoringClient::destinations() const
-{
-    return Network::threadSnapshot<PersistanceMonitoringClient, 6>(_mutex, _speakerSets);
-}
-
-const MonitoringEntity* PersistanceMonitoringClient::mainDestination() const
+std::vector<MonitoringEntity> PersistanceMonitoringClient::destinations() const
 {
     std::lock_guard lock(_mutex);
-    return entitySnapshot<0>(mainDestinationEntry());
+    return _speakerSets;
+}
+
+std::optional<MonitoringEntity> PersistanceMonitoringClient::mainDestination() const
+{
+    std::lock_guard lock(_mutex);
+    return copyOf(mainDestinationEntry());
 }
 
 const MonitoringEntity* PersistanceMonitoringClient::mainDestinationEntry() const
@@ -451,9 +454,10 @@ int PersistanceMonitoringClient::avidSelectMainMonitor() const
 
 bool PersistanceMonitoringClient::nextSpeakerSet() { return setValue("/monitoring/control/next_speaker_set", true); }
 
-const std::vector<MonitoringEntity>& PersistanceMonitoringClient::sources() const
+std::vector<MonitoringEntity> PersistanceMonitoringClient::sources() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 7>(_mutex, _sources);
+    std::lock_guard lock(_mutex);
+    return _sources;
 }
 
 bool PersistanceMonitoringClient::isSumSourceSelectMode() const
@@ -468,10 +472,10 @@ bool PersistanceMonitoringClient::setSourceSelectMode(int mode)
     return setValue("/monitoring/control/source_select_mode", symbol(mode == 1 ? "sum" : "toggle"));
 }
 
-const MonitoringEntity* PersistanceMonitoringClient::mainSource() const
+std::optional<MonitoringEntity> PersistanceMonitoringClient::mainSource() const
 {
     std::lock_guard lock(_mutex);
-    return entitySnapshot<1>(mainSourceEntry());
+    return copyOf(mainSourceEntry());
 }
 
 const MonitoringEntity* PersistanceMonitoringClient::mainSourceEntry() const
@@ -542,9 +546,10 @@ bool PersistanceMonitoringClient::isAflInput() const { return boolAt("/monitorin
 bool PersistanceMonitoringClient::setAltInput(bool on) { return setValue("/monitoring/control/b_alt_input_active", on); }
 bool PersistanceMonitoringClient::isAltInput() const { return boolAt("/monitoring/control/b_alt_input_active"); }
 
-const std::vector<MonitoringOutput>& PersistanceMonitoringClient::outputs() const
+std::vector<MonitoringOutput> PersistanceMonitoringClient::outputs() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 8>(_mutex, _outputs);
+    std::lock_guard lock(_mutex);
+    return _outputs;
 }
 
 bool PersistanceMonitoringClient::isOutputEnabled(int position) const
@@ -623,9 +628,10 @@ float PersistanceMonitoringClient::destinationLevelText(int cueIndex, std::strin
     return level;
 }
 
-const std::vector<MonitoringOutput>& PersistanceMonitoringClient::cueOutputs() const
+std::vector<MonitoringOutput> PersistanceMonitoringClient::cueOutputs() const
 {
-    return Network::threadSnapshot<PersistanceMonitoringClient, 9>(_mutex, _cueOutputs);
+    std::lock_guard lock(_mutex);
+    return _cueOutputs;
 }
 void PersistanceMonitoringClient::reserved() {}
 

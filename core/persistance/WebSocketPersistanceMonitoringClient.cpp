@@ -297,11 +297,46 @@ bool WebSocketPersistanceMonitoringClient::write(const std::string& path, const 
 {
     if (!isConnected() || !value)
         return false;
-    const bool scalar = !value->isHash() && !value->isList();
-    if (scalar && mirrorHolds(path, *value))
-        return false;
+    if (!value->isHash() && !value->isList()) {
+        // The mirror changes only when the unit's echo arrives: mute then unmute within one round trip must not
+        // find the mirror still unmuted and drop the unmute. Until the echo, the unit will hold what was sent last.
+        std::lock_guard lock(stateMutex());
+        const auto now = std::chrono::steady_clock::now();
+        auto sent = _unechoed.find(path);
+        if (sent != _unechoed.end() && now - sent->second.at > std::chrono::milliseconds(_replyTimeoutMs.load())) {
+            _unechoed.erase(sent); // never echoed: the mirror is all there is to go by
+            sent = _unechoed.end();
+        }
+        const bool held = sent != _unechoed.end()
+                              ? value->node() && sent->second.value->node() && sent->second.value->equals(*value)
+                              : mirrorHolds(path, *value);
+        if (held)
+            return false;
+        _unechoed[path] = {value, now};
+    }
     PersistanceMessage message{path, value, PersistanceSet};
     return sendMessage(message);
+}
+
+void WebSocketPersistanceMonitoringClient::confirmEchoes(const std::string& path, const OgfObject& published)
+{
+    // Caller holds the state lock. An awaited SET ends when the unit publishes the value last sent; a different
+    // value may be the echo of an earlier SET, with the last one still on its way.
+    const bool root = path.empty() || path == "/";
+    for (auto sent = _unechoed.begin(); sent != _unechoed.end();) {
+        const std::string& target = sent->first;
+        Object node;
+        if (target == path)
+            node = Object(new OgfObject(published.node(), false));
+        else if (root)
+            node = published.child(target);
+        else if (target.compare(0, path.size(), path) == 0 && (target[path.size()] == '/' || target[path.size()] == '['))
+            node = published.child(target.substr(path.size()));
+        if (node && node->node() && node->equals(*sent->second.value))
+            sent = _unechoed.erase(sent);
+        else
+            ++sent;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -382,6 +417,7 @@ void WebSocketPersistanceMonitoringClient::handleRecord(const PersistanceRecord&
                 record.path.c_str());
     {
         std::lock_guard lock(stateMutex());
+        confirmEchoes(record.path, *data);
         data.reset();
     }
     releasePending(record.type, reply);

@@ -7,9 +7,11 @@
 #include <Poco/BasicEvent.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +60,8 @@ public:
     bool get(const std::string& path, Poco::AutoPtr<OgfObject>& out);
     bool subscribe(const std::string& path);
     bool unsubscribe(const std::string& path);
+    // A SET of the value. A scalar is skipped when the unit holds it already: the value last sent while that SET's
+    // echo is awaited (for at most the reply time-out), else the mirror's.
     bool write(const std::string& path, const Object& value) override;
 
     // Microseconds since the epoch of the last frame read, 0 before the first.
@@ -92,12 +96,20 @@ private:
     void extractRecords();
     void handleRecord(const PersistanceRecord& record);
     void releasePending(int receivedType, const Object& data);
+    void confirmEchoes(const std::string& path, const OgfObject& published);
     void failPending();
     void touch() noexcept;
 
     std::mutex _requestMutex; // one waiting request at a time
     std::mutex _pendingMutex;
     std::shared_ptr<PendingReply> _pending;
+
+    // Scalar SETs whose echo the unit has not published yet, by path; under the state lock.
+    struct SentValue {
+        Object value;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<std::string, SentValue> _unechoed;
 
     std::string _received; // reactor thread only
     std::size_t _receivedOffset = 0;

@@ -1,7 +1,6 @@
 #include "telnet/TelnetMonitoringClient.h"
 
 #include "monitoring/ChannelLabels.h"
-#include "monitoring/ThreadSnapshot.h"
 #include "monitoring/MonitoringAudioStatusChangeNotification.h"
 #include "monitoring/MonitoringBypassChangeNotification.h"
 #include "monitoring/MonitoringCurrentPresetChangeNotification.h"
@@ -218,9 +217,10 @@ void TelnetMonitoringClient::volumeText(std::string& text) const
 
 float TelnetMonitoringClient::volumeMaxDisplay() const { return 0.0f; }
 
-const Monitoring::PresetTable& TelnetMonitoringClient::presets() const
+Monitoring::PresetTable TelnetMonitoringClient::presets() const
 {
-    return Network::threadSnapshot<TelnetMonitoringClient, 0>(_mutex, _presets);
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _presets;
 }
 
 int TelnetMonitoringClient::currentPreset(std::string& name) const
@@ -234,9 +234,10 @@ int TelnetMonitoringClient::currentPreset(std::string& name) const
     return _currentPreset;
 }
 
-const Monitoring::ProfileTable& TelnetMonitoringClient::profiles() const
+Monitoring::ProfileTable TelnetMonitoringClient::profiles() const
 {
-    return Network::threadSnapshot<TelnetMonitoringClient, 1>(_mutex, _profiles);
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _profiles;
 }
 
 int TelnetMonitoringClient::currentProfile(std::string& name) const
@@ -267,9 +268,10 @@ bool TelnetMonitoringClient::speakerFunctionsAvailable() const
     return hasSpeakerFunctions();
 }
 
-const Monitoring::SpeakerFunctionState& TelnetMonitoringClient::speakerFunction() const
+Monitoring::SpeakerFunctionState TelnetMonitoringClient::speakerFunction() const
 {
-    return Network::threadSnapshot<TelnetMonitoringClient, 2>(_mutex, _speakerFunction);
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _speakerFunction;
 }
 
 bool TelnetMonitoringClient::hasDownmixes() const
@@ -278,9 +280,10 @@ bool TelnetMonitoringClient::hasDownmixes() const
     return !_downmixes.entries.empty();
 }
 
-const Monitoring::DownmixList& TelnetMonitoringClient::downmixes() const
+Monitoring::DownmixList TelnetMonitoringClient::downmixes() const
 {
-    return Network::threadSnapshot<TelnetMonitoringClient, 3>(_mutex, _downmixes);
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _downmixes;
 }
 
 bool TelnetMonitoringClient::isDRCEnabled() const
@@ -289,7 +292,7 @@ bool TelnetMonitoringClient::isDRCEnabled() const
     return _drc;
 }
 
-const Monitoring::MonitoringAudioStatus& TelnetMonitoringClient::decoderStatus() const
+Monitoring::MonitoringAudioStatus TelnetMonitoringClient::decoderStatus() const
 {
     return _decoderStatus; // never changes
 }

@@ -63,11 +63,11 @@ public:
     float volumeMaxDisplay() const override;
     // A volume that is not a number sends nothing.
     bool setVolume(float volume) override;
-    const PresetTable& presets() const override;
+    PresetTable presets() const override;
     int currentPreset(std::string& name) const override;
     bool loadPreset(int preset) override;
     bool hasProfiles() const override;
-    const ProfileTable& profiles() const override;
+    ProfileTable profiles() const override;
     int currentProfile(std::string& name) const override;
     bool setProfile(int profile) override;
     bool setFrontSolo(bool on) override;
@@ -82,15 +82,15 @@ public:
     bool setBassManagement(int enabled) override;
     bool hasSpeakerFunctions() const override;
     bool speakerFunctionsAvailable() const override;
-    const SpeakerFunctionState& speakerFunction() const override;
+    SpeakerFunctionState speakerFunction() const override;
     bool setSpeakerFunctionMode(int mode) override;
     bool setSpeakerFunctionChannels(std::uint64_t channels) override;
     bool hasDownmixes() const override;
-    const DownmixList& downmixes() const override;
+    DownmixList downmixes() const override;
     bool setDownmix(const std::string& name) override;
     bool isDRCEnabled() const override;
     bool setDRC(int enabled) override;
-    const MonitoringAudioStatus& decoderStatus() const override;
+    MonitoringAudioStatus decoderStatus() const override;
     int listeningFormat() const override;
     bool setListeningFormat(int symbol) override;
     void codecLabel(std::string& label) const override;

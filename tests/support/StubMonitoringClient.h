@@ -34,11 +34,11 @@ public:
     void formatVolume(std::string& /*text*/, float /*volume*/) const override {}
     float volumeMaxDisplay() const override { return 0; }
     bool setVolume(float /*volume*/) override { return false; }
-    const PresetTable& presets() const override { static const PresetTable value{}; return value; }
+    PresetTable presets() const override { return {}; }
     int currentPreset(std::string& /*name*/) const override { return 0; }
     bool loadPreset(int /*preset*/) override { return false; }
     bool hasProfiles() const override { return false; }
-    const ProfileTable& profiles() const override { static const ProfileTable value{}; return value; }
+    ProfileTable profiles() const override { return {}; }
     int currentProfile(std::string& /*name*/) const override { return 0; }
     bool setProfile(int /*profile*/) override { return false; }
     bool setFrontSolo(bool /*on*/) override { return false; }
@@ -53,15 +53,15 @@ public:
     bool setBassManagement(int /*enabled*/) override { return false; }
     bool hasSpeakerFunctions() const override { return false; }
     bool speakerFunctionsAvailable() const override { return false; }
-    const SpeakerFunctionState& speakerFunction() const override { static const SpeakerFunctionState value{}; return value; }
+    SpeakerFunctionState speakerFunction() const override { return {}; }
     bool setSpeakerFunctionMode(int /*mode*/) override { return false; }
     bool setSpeakerFunctionChannels(std::uint64_t /*channels*/) override { return false; }
     bool hasDownmixes() const override { return false; }
-    const DownmixList& downmixes() const override { static const DownmixList value{}; return value; }
+    DownmixList downmixes() const override { return {}; }
     bool setDownmix(const std::string& /*name*/) override { return false; }
     bool isDRCEnabled() const override { return false; }
     bool setDRC(int /*enabled*/) override { return false; }
-    const MonitoringAudioStatus& decoderStatus() const override { static const MonitoringAudioStatus value{}; return value; }
+    MonitoringAudioStatus decoderStatus() const override { return {}; }
     int listeningFormat() const override { return 0; }
     bool setListeningFormat(int /*symbol*/) override { return false; }
     void codecLabel(std::string& /*label*/) const override {}

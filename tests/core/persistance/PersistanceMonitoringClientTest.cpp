@@ -395,10 +395,10 @@ TEST(PersistanceCommands, SummingModeAndMainSource)
     client.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":-1})j");
     EXPECT_FALSE(client.setSourceSelectMode(0));
     EXPECT_TRUE(client.writes.empty());
-    ASSERT_NE(client.mainSource(), nullptr);
+    ASSERT_TRUE(client.mainSource());
     EXPECT_EQ(client.mainSource()->name, "A");
     client.publish("/monitoring/control", R"j({"main_source":-3})j");
-    ASSERT_NE(client.mainSource(), nullptr);
+    ASSERT_TRUE(client.mainSource());
     EXPECT_EQ(client.mainSource()->name, "C");
     client.setSourceSelectMode(1);
     ASSERT_EQ(client.writes.size(), 1u);
@@ -512,11 +512,39 @@ TEST(PersistanceParsers, ASourceListAfterTheSelectionPostsTheSelectionAgain)
     const std::string sources = R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])j";
     client.publish("/monitoring/entities/source", sources);
     ASSERT_EQ(collector.selectedSources, (std::vector<std::size_t>{0, 1}));
-    ASSERT_NE(client.mainSource(), nullptr);
+    ASSERT_TRUE(client.mainSource());
     EXPECT_EQ(client.mainSource()->name, "S1");
     // The same list again changes nothing.
     client.publish("/monitoring/entities/source", sources);
     EXPECT_EQ(collector.selectedSources.size(), 2u);
+}
+
+TEST(PersistanceCommands, TwoClientsReadOnOneThreadKeepTheirOwnLists)
+{
+    CapturingClient first;
+    CapturingClient second;
+    for (CapturingClient* client : {&first, &second})
+        client->identify(true, false);
+    first.publish("/vantorix/preset", R"j({"available":[{"id":1,"fullname":"First"}]})j");
+    second.publish("/vantorix/preset", R"j({"available":[{"id":2,"fullname":"Second"}]})j");
+    first.publish("/monitoring/entities/source", R"j([{"name":"F0","channel_mask":3}])j");
+    second.publish("/monitoring/entities/source", R"j([{"name":"S0","channel_mask":3},{"name":"S1","channel_mask":3}])j");
+    first.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":0})j");
+    second.publish("/monitoring/control", R"j({"source_select_mode":"SYM('toggle')","main_source":1})j");
+
+    const auto& firstPresets = first.presets();
+    const auto& secondPresets = second.presets();
+    const auto& firstSources = first.sources();
+    const auto& secondSources = second.sources();
+    const auto firstMain = first.mainSource();
+    const auto secondMain = second.mainSource();
+    EXPECT_EQ(firstPresets, (std::map<int, std::string>{{1, "First"}}));
+    EXPECT_EQ(secondPresets, (std::map<int, std::string>{{2, "Second"}}));
+    EXPECT_EQ(firstSources.size(), 1u);
+    EXPECT_EQ(secondSources.size(), 2u);
+    ASSERT_TRUE(firstMain && secondMain);
+    EXPECT_EQ(firstMain->name, "F0");
+    EXPECT_EQ(secondMain->name, "S1");
 }
 
 TEST(PersistanceCommands, GettersHandOutCopiesThatOutliveTheNextPublication)
@@ -537,10 +565,10 @@ TEST(PersistanceCommands, GettersHandOutCopiesThatOutliveTheNextPublication)
 
     const auto& sources = client.sources();
     const auto& destinations = client.destinations();
-    const MonitoringEntity* source = client.mainSource();
-    const MonitoringEntity* destination = client.mainDestination();
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(destination, nullptr);
+    const auto source = client.mainSource();
+    const auto destination = client.mainDestination();
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(destination);
     // The unit replaces both lists: what was handed out keeps the state it was taken from.
     client.publish("/monitoring/entities/source",
                    R"j([{"name":"N0","channel_mask":3},{"name":"N1","channel_mask":3},{"name":"N2","channel_mask":3}])j");
@@ -553,7 +581,7 @@ TEST(PersistanceCommands, GettersHandOutCopiesThatOutliveTheNextPublication)
     EXPECT_EQ(source->name, "S1");
     EXPECT_EQ(destination->name, "Main");
     EXPECT_EQ(client.sources().size(), 3u);
-    ASSERT_NE(client.mainSource(), nullptr);
+    ASSERT_TRUE(client.mainSource());
     EXPECT_EQ(client.mainSource()->name, "N1");
 }
 

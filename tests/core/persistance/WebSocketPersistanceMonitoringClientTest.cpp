@@ -133,6 +133,12 @@ public:
         });
     }
 
+    std::vector<bool> mutes()
+    {
+        std::lock_guard lock(_mutex);
+        return _mutes;
+    }
+
 private:
     Poco::NObserver<MuteWatcher, Poco::Notification> _observer;
     std::mutex _mutex;
@@ -274,6 +280,38 @@ TEST_F(WebSocketPersistance, PublicationsReachTheParsersAndEqualWritesAreNotSent
     const auto sets = recordsOfType(peer, PersistanceSet);
     EXPECT_EQ(sets.back().path, "/vantorix/volume");
     EXPECT_EQ(sets.back().payload, R"j({"mute":false})j");
+}
+
+TEST_F(WebSocketPersistance, MuteThenUnmuteWithinADelayedEchoEndsUnmuted)
+{
+    connect(false);
+    ASSERT_TRUE(waitUntil([&] { return !recordsOfType(peer, PersistanceSet).empty(); }));
+    const std::size_t before = recordsOfType(peer, PersistanceSet).size();
+    peer.setEchoDelay(std::chrono::milliseconds(50));
+    MuteWatcher watcher;
+    EXPECT_TRUE(client.setMute(true));
+    EXPECT_FALSE(client.setMute(true)) << "the value last sent is on its way";
+    EXPECT_TRUE(client.setMute(false)) << "the mirror still holds false, the unit will hold true";
+    ASSERT_TRUE(waitUntil([&] { return watcher.mutes().size() == 2; }));
+    EXPECT_EQ(watcher.mutes(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(client.isMuted());
+    EXPECT_EQ(peer.treeText("/vantorix/volume/mute"), "false");
+    EXPECT_EQ(recordsOfType(peer, PersistanceSet).size(), before + 2);
+    EXPECT_FALSE(client.setMute(false)) << "echoed: the mirror holds the value again";
+}
+
+TEST_F(WebSocketPersistance, ASetNeverEchoedIsComparedWithTheMirrorAgainAfterTheReplyTimeOut)
+{
+    connect(false);
+    ASSERT_TRUE(waitUntil([&] { return !recordsOfType(peer, PersistanceSet).empty(); }));
+    const std::size_t before = recordsOfType(peer, PersistanceSet).size();
+    peer.setEchoDelay(std::chrono::minutes(1));
+    client.setReplyTimeout(200);
+    EXPECT_TRUE(client.setMute(true));
+    EXPECT_FALSE(client.setMute(true));
+    // Past the bound the mirror, which never saw true, is what counts: the value goes out again.
+    EXPECT_TRUE(waitUntil([&] { return client.setMute(true); }));
+    EXPECT_TRUE(waitUntil([&] { return recordsOfType(peer, PersistanceSet).size() == before + 2; }));
 }
 
 TEST_F(WebSocketPersistance, SetOfAnIndexedPathCarriesNullsBeforeTheValue)

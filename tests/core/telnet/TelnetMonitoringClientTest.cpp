@@ -146,6 +146,22 @@ TEST(TelnetMonitoringClient, ListReferencesOfOneGetterSurviveTheOthers)
     EXPECT_EQ(profiles, (std::map<int, std::string>{{3, "Cinema"}}));
 }
 
+TEST(TelnetMonitoringClient, TwoClientsReadOnOneThreadKeepTheirOwnLists)
+{
+    ScriptedClient first;
+    ScriptedClient second;
+    first.feed({"LABELS_CLEAR", "LABEL 1: Movie", "OK", "DOWNMIXES_CLEAR", "DOWNMIX 3: Stereo", "OK"});
+    second.feed({"LABELS_CLEAR", "LABEL 2: Music", "OK"});
+    const auto& firstPresets = first.presets();
+    const auto& secondPresets = second.presets();
+    const auto& firstDownmixes = first.downmixes();
+    const auto& secondDownmixes = second.downmixes();
+    EXPECT_EQ(firstPresets, (std::map<int, std::string>{{1, "Movie"}}));
+    EXPECT_EQ(secondPresets, (std::map<int, std::string>{{2, "Music"}}));
+    EXPECT_EQ(firstDownmixes.entries.size(), 1u);
+    EXPECT_TRUE(secondDownmixes.entries.empty());
+}
+
 TEST(TelnetMonitoringClient, VolumeTextsAndDisplayVolume)
 {
     ScriptedClient client;

@@ -234,6 +234,9 @@ WebSocketUnitPeer::~WebSocketUnitPeer()
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
+    _echoDue.notify_all();
+    if (_echoThread.joinable())
+        _echoThread.join();
     closeSocket();
     _server->stopAll(true);
     // The connection thread leaves its loop within one receive time-out.
@@ -335,6 +338,34 @@ void WebSocketUnitPeer::setSilent(bool silent) { std::lock_guard lock(_mutex); _
 void WebSocketUnitPeer::setSplitRecords(bool split) { std::lock_guard lock(_mutex); _split = split; }
 void WebSocketUnitPeer::setPackRecords(bool pack) { std::lock_guard lock(_mutex); _pack = pack; }
 
+void WebSocketUnitPeer::setEchoDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(_mutex);
+    _echoDelay = delay;
+    if (delay.count() > 0 && !_echoThread.joinable())
+        _echoThread = std::thread([this] { sendDelayedEchoes(); });
+}
+
+void WebSocketUnitPeer::sendDelayedEchoes()
+{
+    std::unique_lock lock(_mutex);
+    while (!_stopping) {
+        if (_echoes.empty()) {
+            _echoDue.wait(lock);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < _echoes.front().first) {
+            _echoDue.wait_until(lock, _echoes.front().first);
+            continue;
+        }
+        std::string echo = std::move(_echoes.front().second);
+        _echoes.pop_front();
+        lock.unlock();
+        sendFrames(echo);
+        lock.lock();
+    }
+}
+
 std::vector<std::string> WebSocketUnitPeer::pongs() const
 {
     std::lock_guard lock(_mutex);
@@ -431,8 +462,13 @@ void WebSocketUnitPeer::handleRecord(const Record& record, std::string& out)
             bool subscribed = false;
             for (const auto& subscription : _subscriptions)
                 subscribed = subscribed || underOrAbove(subscription, record.path);
-            if (subscribed)
+            if (subscribed && _echoDelay.count() > 0) {
+                _echoes.emplace_back(std::chrono::steady_clock::now() + _echoDelay,
+                                     WebSocketUnitPeer::record(4, record.path, dump(value)));
+                _echoDue.notify_all();
+            } else if (subscribed) {
                 out += WebSocketUnitPeer::record(4, record.path, dump(value));
+            }
         }
         json_decref(value);
         break;

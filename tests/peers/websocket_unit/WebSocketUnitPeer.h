@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Poco::Net {
@@ -58,6 +60,8 @@ public:
     void setSilent(bool silent);             // read but never answer
     void setSplitRecords(bool split);        // cut each record into two frames
     void setPackRecords(bool pack);          // put the replies of one request and what follows into one frame
+    // Apply each SET at once but publish its echo only after `delay`, in order, as a unit on a slow link does.
+    void setEchoDelay(std::chrono::milliseconds delay);
     void sendRaw(const std::string& bytes);  // one binary frame with these bytes
     void sendPing(const std::string& payload);
     void sendClose();
@@ -76,6 +80,7 @@ private:
     void serve(Poco::Net::WebSocket& socket);
     void handleRecord(const Record& record, std::string& out);
     void sendFrames(const std::string& bytes);
+    void sendDelayedEchoes();
 
     mutable std::mutex _mutex;
     std::condition_variable _changed;
@@ -91,6 +96,10 @@ private:
     bool _split = false;
     bool _pack = false;
     bool _stopping = false;
+    std::chrono::milliseconds _echoDelay{0};
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> _echoes;
+    std::condition_variable _echoDue;
+    std::thread _echoThread;
     std::mutex _sendMutex;
     std::unique_ptr<Poco::Net::HTTPServer> _server;
 };
