@@ -109,9 +109,10 @@ protected:
     void failFromAnyThread(const std::string& text);
     // Reactor thread, after every poll that found nothing to read (at least once per reactor time-out).
     virtual void onTick() {}
-    // Whether an idle reactor period is reported as status 1 (reactor thread); a transport whose silence only
-    // means something once the peer has shown its keep-alive answers false until then.
-    virtual bool reportsTimeouts() const { return true; }
+    // Whether an idle reactor period is reported as status 1 (reactor thread). Only the WebSocket persistance
+    // client reports them, once the unit has shown its keep-alive: the silence of other links means nothing, and
+    // a status 1 a second would only make the user interface redraw.
+    virtual bool reportsTimeouts() const { return false; }
     // Reactor thread, once, after status 0 was delivered and before the first poll.
     virtual void onStarted() {}
     // In release, once no handler can run any more and before the socket is deleted; any thread.

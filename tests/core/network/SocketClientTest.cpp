@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -201,17 +203,40 @@ TEST(SocketClient, DatagramClientReceivesOnItsPortAndReleases)
     EXPECT_EQ(StatusRecorder::text(recorder.withoutTimeouts()), "0,100,200");
 }
 
-TEST(SocketClient, ReactorTimeoutFiresStatus1)
+TEST(SocketClient, IdlePeriodsAreStatus1OnlyForATransportThatReportsThem)
 {
+    // Counts its idle reactor periods; a transport that reports them is what the WebSocket persistance client is
+    // once the unit has pinged.
+    class IdleClient : public LineStreamClient {
+    public:
+        explicit IdleClient(bool reports) : _reports(reports) {}
+        int ticks() const { return _ticks.load(); }
+
+    protected:
+        void onTick() override { ++_ticks; }
+        bool reportsTimeouts() const override { return _reports; }
+
+    private:
+        const bool _reports;
+        std::atomic<int> _ticks{0};
+    };
     Poco::Net::ServerSocket server = listenOn("127.0.0.16");
-    LineStreamClient client;
-    client.setReactorTimeout(Poco::Timespan(0, 50000));
-    StatusRecorder recorder(client);
-    ASSERT_TRUE(client.connect("127.0.0.16", portOf(server), false));
-    Poco::Net::StreamSocket peer = server.acceptConnection();
-    EXPECT_TRUE(recorder.waitFor(1));
-    client.disconnect();
-    EXPECT_EQ(recorder.statuses().back(), 200);
+    for (const bool reports : {false, true}) {
+        IdleClient client(reports);
+        client.setReactorTimeout(Poco::Timespan(0, 50000));
+        StatusRecorder recorder(client);
+        ASSERT_TRUE(client.connect("127.0.0.16", portOf(server), false));
+        Poco::Net::StreamSocket peer = server.acceptConnection();
+        ASSERT_TRUE(waitUntil([&] { return client.ticks() >= 3; }));
+        client.disconnect();
+        const auto statuses = recorder.statuses();
+        const auto timeouts = std::count(statuses.begin(), statuses.end(), 1);
+        if (reports)
+            EXPECT_GE(timeouts, 3);
+        else
+            EXPECT_EQ(timeouts, 0) << StatusRecorder::text(statuses);
+        EXPECT_EQ(statuses.back(), 200);
+    }
 }
 
 TEST(SocketClient, ManyConnectDisconnectCyclesLeaveNoThreadBehind)

@@ -484,17 +484,33 @@ TEST(TelnetSession, EverySetterLineReachesTheUnit)
     }
 }
 
-TEST(TelnetSession, AnIdleConnectionReportsOneTimeoutPerReactorPeriod)
+TEST(TelnetSession, AnIdleLinkReportsNoTimeouts)
 {
-    Connection c("127.0.0.31");
-    c.peer.setStateDump({"IDENTS kx4"});
-    c.client.setReactorTimeout(Poco::Timespan(0, 100000));
-    ASSERT_TRUE(c.connectAndRun());
-    c.client.setMute(true); // a send adds the writable handler and removes it again
-    std::this_thread::sleep_for(1s);
-    const auto statuses = c.statuses.statuses();
-    const auto timeouts = std::count(statuses.begin(), statuses.end(), 1);
-    EXPECT_GE(timeouts, 3);
-    EXPECT_LE(timeouts, 20) << "an idle connection must not spin";
-    c.client.disconnect();
+    // Counts the reactor's idle periods, on which the session time-out still runs.
+    class IdleClient : public Client {
+    public:
+        int ticks() const { return _ticks.load(); }
+
+    protected:
+        void onTick() override
+        {
+            ++_ticks;
+            Client::onTick();
+        }
+
+    private:
+        std::atomic<int> _ticks{0};
+    };
+    TelnetUnitPeer peer("127.0.0.31");
+    peer.setStateDump({"IDENTS kx4"});
+    IdleClient client;
+    StatusRecorder statuses(client);
+    ASSERT_TRUE(client.connect("127.0.0.31", peer.port(), false));
+    ASSERT_TRUE(waitUntil([&] { return client.sessionState() == Client::Running; }));
+    client.setMute(true); // a send adds the writable handler and removes it again
+    // Three idle seconds at the reactor's own period.
+    const int start = client.ticks();
+    ASSERT_TRUE(waitUntil([&] { return client.ticks() >= start + 3; }, 6s));
+    client.disconnect();
+    EXPECT_EQ(StatusRecorder::text(statuses.statuses()), "0,100,200");
 }
