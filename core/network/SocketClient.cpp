@@ -190,8 +190,11 @@ void SocketClient::start(std::unique_ptr<Poco::Net::Socket> socket, bool withIdl
         _thread.start(_runnable);
         _threadStarted = true;
     }
+    if (receivesDuringConnectReport())
+        _mayPoll.set();
     fire(StatusConnected);
     _startReported.set();
+    _mayPoll.set();
 }
 
 void SocketClient::removeHandlers()
@@ -290,6 +293,7 @@ void SocketClient::stop()
             _state = State::Stopping;
     }
     _startReported.set();
+    _mayPoll.set();
     try {
         logLine(LogLifeCycle, "[network/socket] Stopping reactor thread %s", _thread.getName().c_str());
         joinThread();
@@ -314,6 +318,11 @@ bool SocketClient::endFromReactor()
         _state = State::EndingOnReactor;
     }
     _reactor.stop();
+    try {
+        onEnding();
+    } catch (...) {
+        logLine(LogError, "%s", "[network/socket] Unknown exception at the end of the connection !");
+    }
     return true;
 }
 
@@ -328,6 +337,7 @@ void SocketClient::release()
             _state = State::Stopping;
     }
     _startReported.set();
+    _mayPoll.set();
     // Handlers are removed only once none can run any more.
     joinThread();
     removeHandlers();
@@ -360,6 +370,7 @@ void SocketClient::release()
 void SocketClient::haltReactor() noexcept
 {
     _startReported.set();
+    _mayPoll.set();
     if (onReactorThread())
         return; // deleted from the 200 report on the reactor thread: the thread returns right after it
     try {
@@ -377,7 +388,7 @@ void SocketClient::haltReactor() noexcept
 
 void SocketClient::runReactor()
 {
-    _startReported.wait();
+    _mayPoll.wait();
     if (isRunning()) {
         try {
             onStarted();
@@ -459,7 +470,8 @@ void SocketClient::handleTimeout(const Poco::AutoPtr<TimeoutNotification>&)
 {
     if (!isRunning())
         return;
-    if (reportsTimeouts())
+    // While status 0 is still being delivered, waiting to report an idle period would stop the receiving.
+    if (reportsTimeouts() && _startReported.tryWait(0))
         fire(StatusTimeout);
     try {
         onTimeout();

@@ -113,8 +113,14 @@ protected:
     // client reports them, once the unit has shown its keep-alive: the silence of other links means nothing, and
     // a status 1 a second would only make the user interface redraw.
     virtual bool reportsTimeouts() const { return false; }
-    // Reactor thread, once, after status 0 was delivered and before the first poll.
+    // Reactor thread, once, before the first poll: after status 0 was delivered, or while it is being delivered
+    // when receivesDuringConnectReport.
     virtual void onStarted() {}
+    // True for a client whose own handler of status 0 talks with the peer: its reactor receives while status 0 is
+    // being delivered. Statuses from the reactor still wait for that delivery (an idle period is not reported).
+    virtual bool receivesDuringConnectReport() const { return false; }
+    // The connection has begun to end by itself, before the end is reported; reactor thread.
+    virtual void onEnding() {}
     // In release, once no handler can run any more and before the socket is deleted; any thread.
     virtual void onReleasing() {}
     // Derived destructors call this first so that no handler runs into a half-destroyed object.
@@ -180,6 +186,7 @@ private:
     ReactorWakeUp _wakeUp;
     ClientReactor _reactor;
     Poco::Event _startReported{Poco::Event::EVENT_MANUALRESET};
+    Poco::Event _mayPoll{Poco::Event::EVENT_MANUALRESET};
     Poco::RunnableAdapter<SocketClient> _runnable;
     Poco::Thread _thread;
 };

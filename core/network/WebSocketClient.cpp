@@ -182,11 +182,12 @@ void WebSocketClient::peerClosed(bool streamEnded)
 {
     // After a CLOSE frame the peer waits for ours; after the end of the stream nobody is listening.
     _peerGone = streamEnded;
+    // Ending first: whoever waits for the peer learns at once that no answer will come.
+    endFromReactor();
     if (!_closedReported) {
         _closedReported = true;
         fire(StatusPeerClosed);
     }
-    endFromReactor();
 }
 
 void WebSocketClient::frameError(const std::string& text)

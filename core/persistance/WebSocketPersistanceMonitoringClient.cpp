@@ -90,15 +90,22 @@ void WebSocketPersistanceMonitoringClient::touch() noexcept
 
 bool WebSocketPersistanceMonitoringClient::connect(const std::string& host, const std::string& path, int port)
 {
-    if (!WebSocketClient::connect(host, path, port))
-        return false;
-    connectSequence();
-    return true;
+    return WebSocketClient::connect(host, path, port);
 }
 
 void WebSocketPersistanceMonitoringClient::onSocketEvent(const void*, const SocketClientArgs& args)
 {
     switch (args.status) {
+    case StatusConnected:
+        // This handler comes before the owner's: the identification and the subscriptions are through before
+        // the owner hears of the connection, as the user interface expects.
+        try {
+            connectSequence();
+        } catch (const std::exception& error) {
+            logLine(LogError, "[network/persistance] %s", error.what());
+            failConnectSequence(error.what());
+        }
+        break;
     case StatusDisconnected:
         disconnectSequence();
         break;
@@ -138,10 +145,13 @@ void WebSocketPersistanceMonitoringClient::connectSequence()
 
     Poco::AutoPtr<OgfObject> config;
     try {
-        if (!get("/config", config) || !config)
+        if (!get("/config", config) || !config) {
+            failConnectSequence("The unit sent no configuration.");
             return;
+        }
     } catch (const Poco::Exception& error) {
         logLine(LogError, "[network/persistance] %s", error.displayText().c_str());
+        failConnectSequence("The unit did not answer GET /config.");
         return;
     }
 
@@ -195,21 +205,33 @@ void WebSocketPersistanceMonitoringClient::connectSequence()
     Network::Version monitoringSince;
     monitoringSince.parse("4.0.12");
     const bool oldMonitoring = version < monitoringSince;
+    std::string path;
     try {
         for (const auto& [id, entry] : subscriptionTable()) {
             if (!entry.subscribe)
                 continue;
+            path = entry.path;
             const bool wanted = monitoringBased ? !(oldMonitoring && entry.monitoring) : !entry.monitoring;
-            if (wanted && !subscribe(entry.path))
+            if (wanted && !subscribe(entry.path)) {
+                failConnectSequence("The unit did not take SUB " + path + ".");
                 return;
+            }
         }
     } catch (const Poco::Exception& error) {
         logLine(LogError, "[network/persistance] %s", error.displayText().c_str());
+        failConnectSequence("The unit did not answer SUB " + path + ".");
         return;
     }
 
     fireInitialization(InitializationDone);
     setValue("/monitoring/remote/b_eucon_status", Poco::Any(true));
+}
+
+void WebSocketPersistanceMonitoringClient::failConnectSequence(const std::string& reason)
+{
+    // A link that is open but never initialised would leave the user waiting: it fails as a connect does, with
+    // 102 and then 200 (after the status 0 being delivered). Nothing more when the connection is ending anyway.
+    failFromAnyThread(reason);
 }
 
 void WebSocketPersistanceMonitoringClient::disconnectSequence()

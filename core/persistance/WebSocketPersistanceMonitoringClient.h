@@ -21,9 +21,10 @@ namespace Sorvane::Communication::Persistance {
 // The monitoring client of the WebSocket connection mode: the unit's object tree mirrored over length-prefixed
 // records (GET, SUB, UNSUB, SET, PUB) carried in binary frames.
 //
-// After the WebSocket is open, `connect` reads the unit's identification, fires `event` with 0, subscribes, and
-// fires 1. Publications are merged into the mirror on the reactor thread, where the parsers post their
-// notifications. `disconnect` unsubscribes before the socket goes.
+// Once the WebSocket is open, inside the delivery of status 0 and before the owner's handler of it, the client
+// reads the unit's identification, fires `event` with 0, subscribes, and fires 1. A unit that does not answer the
+// configuration's GET or a SUB ends the connection with 102, then 200. Publications are merged into the mirror on
+// the reactor thread, where the parsers post their notifications. `disconnect` unsubscribes before the socket goes.
 //
 // Threads: connect and disconnect from one owner thread (never the reactor's); setters and getters from any
 // thread; receiving, merging and the parsers on the reactor thread. Only one GET or SUB waits at a time (the
@@ -50,8 +51,7 @@ public:
     explicit WebSocketPersistanceMonitoringClient(std::size_t bufferSize = 5u << 20);
     ~WebSocketPersistanceMonitoringClient() override;
 
-    // Opens the WebSocket, then runs the connect sequence on this thread. False when the socket could not be
-    // opened; a unit that does not answer its identification stays connected without being initialised.
+    // Opens the WebSocket and runs the connect sequence on this thread. False when the socket could not be opened.
     bool connect(const std::string& host, const std::string& path, int port) override;
 
     // Writes one record; a GET or SUB waits for its reply (a time-out throws Poco::TimeoutException).
@@ -76,6 +76,10 @@ protected:
     void onControlFrame(int opcode, const char* payload, std::size_t length) override;
     // The unit's silence is reported (status 1 once per idle second) only after its first PING.
     bool reportsTimeouts() const override { return _pingSeen.load(); }
+    // The connect sequence talks with the unit while status 0 is being delivered.
+    bool receivesDuringConnectReport() const override { return true; }
+    // A request waiting for the unit fails at once.
+    void onEnding() override { failPending(); }
 
 private:
     // The one request waiting for its reply; shared with the reactor so that a late reply finds it still alive.
@@ -90,6 +94,7 @@ private:
 
     void onSocketEvent(const void* sender, const SocketClientArgs& args);
     void connectSequence();
+    void failConnectSequence(const std::string& reason);
     void disconnectSequence();
     void fireInitialization(std::uint8_t status);
 

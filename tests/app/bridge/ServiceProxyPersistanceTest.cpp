@@ -60,10 +60,16 @@ TEST_F(ServiceProxyPersistanceTest, ConnectedUnitIsMirroredAndCommanded)
     peer.setTree(kTree);
     auto unit = Machine::make("127.0.0.152", Machine::ConnexionMode::webSocket);
     unit->name = "Studio";
+    // Left from an earlier connection that the system ended.
+    proxy_->connectionCancelBySystem().set(true);
     proxy_->connectMachine(unit);
 
-    ASSERT_TRUE(drainUntil([&] { return unit->isInitialized.get() && unit->presets.get().size() == 2; }))
+    ASSERT_TRUE(drainUntil([&] { return unit->isConnected.get() && unit->presets.get().size() == 2; }))
         << "message: " << unit->message.get() << ", presets: " << unit->presets.get().size();
+    // The connect sequence runs inside status 0: the unit is initialised when "socket" 0 arrives, which then
+    // clears the flag.
+    EXPECT_TRUE(unit->isInitialized.get());
+    EXPECT_FALSE(proxy_->connectionCancelBySystem().get());
     EXPECT_EQ(proxy_->connectedWith().get().get(), unit.get());
     EXPECT_TRUE(unit->isConnected.get());
     EXPECT_EQ(unit->connectMode, Machine::ConnexionMode::webSocket);

@@ -291,10 +291,11 @@ int main(void)
     core_connect("127.0.0.56", 2, "U5");
     socket_message_in_mode(text, sizeof text, "127.0.0.54", "U7", 100, 1);
     wait_message(text, 1, NULL, 0);
+    /* The connect sequence runs inside status 0: the identification and the subscriptions come first. */
+    wait_message("\"key\":\"initialization\",\"socketUUID\":\"U5\",\"srpid\":5242881,\"status\":0,", 0, NULL, 0);
+    wait_message("\"key\":\"initialization\",\"socketUUID\":\"U5\",\"srpid\":5242881,\"status\":1,", 0, NULL, 0);
     socket_message_in_mode(text, sizeof text, "127.0.0.56", "U5", 0, 2);
     wait_message(text, 1, NULL, 0);
-    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text))
-        expect(strstr(text, "\"socketUUID\":\"U5\"") && strstr(text, "\"srpid\":5242881"), "persistance identity");
     ws_peer_publish(tree_unit, "/vantorix/volume", "{\"volume\":-20}");
     wait_message("\"key\":\"volume\",\"srpid\":5242881,\"value\":-20}", 0, NULL, 0);
     const int silence = core_ms_since_last_message();

@@ -63,6 +63,24 @@ static void expect_socket(const char* ip, const char* uuid, int status)
     wait_message(text, 1, NULL, 0);
 }
 
+/* The connect sequence runs inside status 0, before the Application hears of it: "initialization" 0 and 1 reach
+ * the user interface before "socket" 0. The last initialization is copied out. */
+static void expect_connected(const char* ip, const char* uuid, char* out, size_t size)
+{
+    char needle[64];
+    snprintf(needle, sizeof needle, "\"key\":\"initialization\",\"socketUUID\":\"%s\"", uuid);
+    char text[1024];
+    for (int status = 0; status <= 1; ++status) {
+        char expected[32];
+        snprintf(expected, sizeof expected, "\"status\":%d,", status);
+        if (wait_message(needle, 0, text, sizeof text) && strstr(text, expected) == NULL)
+            fail("initialization status in order", text);
+    }
+    if (out)
+        snprintf(out, size, "%s", text);
+    expect_socket(ip, uuid, 0);
+}
+
 /* A failure status carries the error text, whatever it is. */
 static void expect_socket_failure(const char* uuid, int status)
 {
@@ -150,10 +168,9 @@ int main(void)
 
     /* Connect: the configuration is read, every path of a monitoring unit is followed, EUCON is flagged. */
     core_connect("127.0.0.92", 2, "P1");
-    expect_socket("127.0.0.92", "P1", 0);
     char text[2048];
-    if (wait_message("\"key\":\"initialization\"", 0, text, sizeof text))
-        expect(strstr(text, "\"srpid\":" SRPID) != NULL, "initialization carries the unit's srpid");
+    expect_connected("127.0.0.92", "P1", text, sizeof text);
+    expect(strstr(text, "\"srpid\":" SRPID) != NULL, "initialization carries the unit's srpid");
     expect_record(unit, 0, "/config", "");
     char payload[512];
     expect(skip_records_to(unit, 3, "/monitoring/remote", payload, sizeof payload) &&
@@ -224,8 +241,7 @@ int main(void)
 
     /* A broken length ends the connection with a failure, and nothing hangs. */
     core_connect("127.0.0.92", 2, "P2");
-    expect_socket("127.0.0.92", "P2", 0);
-    wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+    expect_connected("127.0.0.92", "P2", NULL, 0);
     pause_ms(100);
     skip_to_end();
     persistance_peer_send_raw(unit, "\x80\x00\x00\x01\x04", 5);
@@ -234,8 +250,7 @@ int main(void)
 
     /* The unit drops the connection: 2, then 200. */
     core_connect("127.0.0.92", 2, "P3");
-    expect_socket("127.0.0.92", "P3", 0);
-    wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+    expect_connected("127.0.0.92", "P3", NULL, 0);
     pause_ms(100);
     skip_to_end();
     persistance_peer_close(unit);
@@ -251,8 +266,7 @@ int main(void)
     for (size_t i = 0; plain && i < sizeof modes / sizeof *modes; ++i) {
         skip_to_end();
         core_connect("127.0.0.93", modes[i], uuids[i]);
-        expect_socket("127.0.0.93", uuids[i], 0);
-        wait_message("\"key\":\"initialization\"", 0, NULL, 0);
+        expect_connected("127.0.0.93", uuids[i], NULL, 0);
         expect_record(plain, 0, "/config", "");
         const char* const order[] = {"/io/audio_status", "/vantorix/volume", "/vantorix/preset/available",
                                      "/vantorix/preset/current", "/metapresets/available", "/metapresets/current"};
@@ -277,8 +291,10 @@ int main(void)
     PersistancePeer* cinema = persistance_peer_start("127.0.0.94", cinema_tree);
     if (cinema) {
         core_connect("127.0.0.94", 2, "P4");
+        /* The list comes with the subscriptions, before "socket" 0. */
+        const int found = wait_message("\"key\":\"listeningFormats\"", 0, text, sizeof text);
         expect_socket("127.0.0.94", "P4", 0);
-        if (wait_message("\"key\":\"listeningFormats\"", 0, text, sizeof text)) {
+        if (found) {
             const int auro = format_id(text, "Auro-3D");
             expect(auro > 0, "Auro-3D among the listening formats");
             expect(core_set_listening_format(auro), "listening format written");

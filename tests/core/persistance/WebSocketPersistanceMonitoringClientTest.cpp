@@ -391,30 +391,74 @@ TEST(WebSocketPersistanceClose, APeerCloseOrTcpDropIsReportedOnceAndEndsTheConne
     }
 }
 
-TEST_F(WebSocketPersistance, ASilentUnitLeavesTheConnectionUninitialised)
+TEST(WebSocketPersistanceUnanswered, AGetOrSubWithoutReplyEndsTheConnectionWith102Then200)
 {
-    peer.setSilent(true);
-    peer.setTree(unitTree(false, "4.1.0"));
-    client.setReplyTimeout(300);
-    EXPECT_TRUE(client.connect(kAddress, "/ws", peer.port()));
-    EXPECT_TRUE(log.initialization.empty());
-    EXPECT_EQ(client.msSinceLastMessage(), 0); // nothing read yet
-    // A reply after its waiter gave up is merged and otherwise dropped.
-    peer.sendRaw(WebSocketUnitPeer::record(0, "/config", R"j({"product_id":7})j"));
-    EXPECT_TRUE(waitUntil([&] { return client.msSinceLastMessage() > 0 || client.lastReadTime() > 0; }));
-    EXPECT_TRUE(client.isConnected());
+    const struct Case {
+        const char* name;
+        void (WebSocketUnitPeer::*silence)(bool);
+        std::vector<int> initialization;
+        const char* error;
+    } cases[] = {
+        {"GET /config", &WebSocketUnitPeer::setSilent, {}, "The unit did not answer GET /config."},
+        {"SUB", &WebSocketUnitPeer::setSilentToSubscriptions, {0}, "The unit did not answer SUB /io/audio_status."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebSocketUnitPeer unit(kAddress, 0);
+        unit.setTree(unitTree(false, "4.1.0"));
+        (unit.*c.silence)(true);
+        WebSocketPersistanceMonitoringClient monitoring(1 << 16);
+        StatusLog statusLog(monitoring);
+        monitoring.setReplyTimeout(300);
+        EXPECT_TRUE(monitoring.connect(kAddress, "/ws", unit.port())) << "the socket itself opened";
+        ASSERT_TRUE(statusLog.waitForSocket(200));
+        EXPECT_EQ(statusLog.socketStatuses(), (std::vector<int>{0, 102, 200}));
+        EXPECT_EQ(statusLog.initialization, c.initialization);
+        EXPECT_EQ(monitoring.lastError(), c.error);
+        EXPECT_FALSE(monitoring.isConnected());
+    }
+}
+
+TEST_F(WebSocketPersistance, TheConnectSequenceRunsBeforeTheOwnersStatus0)
+{
+    // Added after the client's own handler, as the Application adds its own.
+    std::vector<std::string> order;
+    std::mutex mutex;
+    struct Owner {
+        std::vector<std::string>& order;
+        std::mutex& mutex;
+        void onSocket(const void*, const SocketClient::SocketClientArgs& args)
+        {
+            std::lock_guard lock(mutex);
+            order.push_back("socket " + std::to_string(args.status));
+        }
+        void onInitialization(const void*,
+                              const WebSocketPersistanceMonitoringClient::WebSocketPersistanceMonitoringArgs& args)
+        {
+            std::lock_guard lock(mutex);
+            order.push_back("initialization " + std::to_string(args.status));
+        }
+    } owner{order, mutex};
+    client.socketEvent += Poco::delegate(&owner, &Owner::onSocket);
+    client.event += Poco::delegate(&owner, &Owner::onInitialization);
+    connect(false);
     client.disconnect();
-    EXPECT_EQ(log.socketStatuses().back(), 200);
+    client.socketEvent -= Poco::delegate(&owner, &Owner::onSocket);
+    client.event -= Poco::delegate(&owner, &Owner::onInitialization);
+    std::lock_guard lock(mutex);
+    order.erase(std::remove(order.begin(), order.end(), "socket 1"), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"initialization 0", "initialization 1", "socket 0", "socket 100",
+                                               "socket 200"}));
 }
 
 // A connected client whose unit answers only what the test sends; its `get` runs on a thread of its own.
 struct WaitingGet {
     WaitingGet()
     {
-        peer.setSilent(true);
         peer.setTree(unitTree(false, "4.1.0"));
-        client.setReplyTimeout(200);
-        connected = client.connect(kAddress, "/ws", peer.port()) && peer.popRecordWait(); // its GET timed out
+        client.setReplyTimeout(1500);
+        connected = client.connect(kAddress, "/ws", peer.port());
+        peer.setSilent(true);
         client.setReplyTimeout(5000);
     }
     ~WaitingGet()
@@ -427,8 +471,11 @@ struct WaitingGet {
     {
         started = std::chrono::steady_clock::now();
         result = std::async(std::launch::async, [this] { return client.get("/vantorix/volume", data); });
-        const auto record = peer.popRecordWait();
-        return record && record->type == PersistanceGet;
+        // Past what the connect sequence still sent.
+        while (const auto record = peer.popRecordWait())
+            if (record->type == PersistanceGet)
+                return true;
+        return false;
     }
     bool finished(std::chrono::milliseconds within) { return result.wait_for(within) == std::future_status::ready; }
     long long elapsedMs() const

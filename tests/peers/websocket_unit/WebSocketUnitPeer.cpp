@@ -335,6 +335,11 @@ int WebSocketUnitPeer::connections() const
 
 void WebSocketUnitPeer::setRefuseUpgrade(bool refuse) { std::lock_guard lock(_mutex); _refuse = refuse; }
 void WebSocketUnitPeer::setSilent(bool silent) { std::lock_guard lock(_mutex); _silent = silent; }
+void WebSocketUnitPeer::setSilentToSubscriptions(bool silent)
+{
+    std::lock_guard lock(_mutex);
+    _silentToSubscriptions = silent;
+}
 void WebSocketUnitPeer::setSplitRecords(bool split) { std::lock_guard lock(_mutex); _split = split; }
 void WebSocketUnitPeer::setPackRecords(bool pack) { std::lock_guard lock(_mutex); _pack = pack; }
 
@@ -445,7 +450,8 @@ void WebSocketUnitPeer::handleRecord(const Record& record, std::string& out)
         break;
     case 1:
         _subscriptions.push_back(record.path);
-        out += WebSocketUnitPeer::record(4, record.path, dump(locate(_tree, record.path, false)));
+        if (!_silentToSubscriptions)
+            out += WebSocketUnitPeer::record(4, record.path, dump(locate(_tree, record.path, false)));
         break;
     case 2:
         for (auto it = _subscriptions.begin(); it != _subscriptions.end(); ++it) {

@@ -58,6 +58,7 @@ public:
     // Misbehaviour on request.
     void setRefuseUpgrade(bool refuse);      // answer the upgrade with 403
     void setSilent(bool silent);             // read but never answer
+    void setSilentToSubscriptions(bool silent); // take a SUB but send nothing for it
     void setSplitRecords(bool split);        // cut each record into two frames
     void setPackRecords(bool pack);          // put the replies of one request and what follows into one frame
     // Apply each SET at once but publish its echo only after `delay`, in order, as a unit on a slow link does.
@@ -93,6 +94,7 @@ private:
     int _connections = 0;
     bool _refuse = false;
     bool _silent = false;
+    bool _silentToSubscriptions = false;
     bool _split = false;
     bool _pack = false;
     bool _stopping = false;
