@@ -401,6 +401,9 @@ void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std:
         machine->connectMode = *mode;
     else
         logWarning("Connection status with unknown mode " + std::to_string(connectMode) + "; mode kept");
+    // After the unit closed the link (2), the disconnect asked for then finds it gone: the core reports 200 alone,
+    // or 104 first. Either is the end of that disconnection, not a reset by the user.
+    const bool unitClosed = machine->socketStatusCode == 2;
     machine->socketStatusCode = status;
 
     switch (status) {
@@ -422,9 +425,12 @@ void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std:
         machine->message.set(text("SRMessageResetByPeer"));
         break;
     case 104:
-        machine->message.set(text("SRMessageResetByUser"));
+        machine->message.set(unitClosed ? text("SRMessageDisconnectedFrom %@", {machine->name})
+                                        : text("SRMessageResetByUser"));
         break;
     case 200:
+        if (unitClosed)
+            machine->message.set(text("SRMessageDisconnectedFrom %@", {machine->name}));
         if (connectedWith_.get()->id == machine->id)
             connectedWith_.set(Machine::noMachine());
         break;

@@ -436,12 +436,12 @@ void SocketClient::handleWritable(const Poco::AutoPtr<WritableNotification>&)
     }
 }
 
-void SocketClient::failFromReactor(const std::string& text)
+void SocketClient::failFromReactor(const std::string& text, const char* tag)
 {
     if (!endFromReactor())
         return;
     setLastError(text);
-    logLine(LogError, "[network/socket] %s", text.c_str());
+    logLine(LogError, "[%s] %s", tag, text.c_str());
     fire(StatusError);
 }
 

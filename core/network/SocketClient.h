@@ -102,8 +102,9 @@ protected:
     // Subclasses with data to send; any thread. Adding is refused once the connection is ending.
     void addWritableHandler();
     void removeWritableHandler();
-    // Reactor thread: the connection fails by itself; `lastError` = text, logged, 102, then the end as above.
-    void failFromReactor(const std::string& text);
+    // Reactor thread: the connection fails by itself; `lastError` = text, logged under the component tag, 102,
+    // then the end as above.
+    void failFromReactor(const std::string& text, const char* tag = "network/socket");
     // Any thread: the same failure, reported from the reactor thread (at once when called there), so that 102
     // still comes before 200. Ignored once the connection is ending.
     void failFromAnyThread(const std::string& text);

@@ -395,7 +395,7 @@ void WebSocketPersistanceMonitoringClient::extractRecords()
             const std::string error = cut.error ? cut.error : "Broken record stream";
             _received.clear();
             _receivedOffset = 0;
-            failFromReactor(error);
+            failFromReactor(error, "network/persistance");
             return;
         }
         _receivedOffset += cut.consumed;

@@ -106,8 +106,8 @@ int UpdatesManager::compareVersions(const std::string& first, const std::string&
     a.parse(first);
     b.parse(second);
     const int result = a.isOlder(b) ? -1 : (b.isOlder(a) ? 1 : 0);
-    logLine(LogInformation, "[update/software] Compare version %s with %s (%s)", first.c_str(), second.c_str(),
-            result < 0 ? "older" : (result > 0 ? "newer" : "same"));
+    logLine(LogInformation, "[update/software] Compare version %s with %s (%s)", a.toString().c_str(),
+            b.toString().c_str(), result < 0 ? "<" : (result > 0 ? ">" : "="));
     return result;
 }
 

@@ -239,6 +239,25 @@ TEST_F(SocketStatusTest, SilenceAndPeerCloseDisconnect)
     }
 }
 
+TEST_F(SocketStatusTest, AUnitThatClosedTheLinkEndsDisconnected)
+{
+    // The unit closes (2) and the proxy asks the core to disconnect; the link has ended already, so the core
+    // answers with 200 alone, or with 104 and then 200.
+    const std::vector<int> ends[] = {{200}, {104, 200}};
+    for (const auto& end : ends) {
+        MachinePtr unit = attempting(Machine::ConnexionMode::telnet);
+        const std::string uuid = *unit->socketUUID;
+        send(socketMessage(uuid, 0, 1));
+        send(socketMessage(uuid, 2, 1));
+        ASSERT_EQ(unit->message.get(), "SRMessageDisconnectingFrom Studio");
+        for (const int status : end)
+            send(socketMessage(uuid, status, 1));
+        EXPECT_EQ(unit->message.get(), "SRMessageDisconnectedFrom Studio") << end.size();
+        EXPECT_EQ(proxy().message().get(), unit->message.get());
+        EXPECT_FALSE(unit->isConnected.get());
+    }
+}
+
 TEST_F(SocketStatusTest, UnknownModeKeepsTheOldOne)
 {
     MachinePtr unit = attempting(Machine::ConnexionMode::both);

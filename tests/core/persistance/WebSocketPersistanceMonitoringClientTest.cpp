@@ -3,6 +3,7 @@
 
 #include "monitoring/MonitoringChangeNotifications.h"
 #include "base/NotificationPosting.h"
+#include "LogCapture.h"
 #include "WebSocketUnitPeer.h"
 
 #include <Poco/Delegate.h>
@@ -359,14 +360,33 @@ TEST_F(WebSocketPersistance, PingsAreAnsweredAndCountAsTraffic)
     EXPECT_TRUE(log.waitForSocket(1)) << "idle periods are reported once the unit has pinged";
 }
 
-TEST_F(WebSocketPersistance, ABadLengthClosesTheConnectionWithAFailure)
+TEST(WebSocketPersistanceFraming, ABadLengthClosesTheConnectionWithAFailure)
 {
-    connect(false);
-    peer.sendRaw(std::string("\x80\x00\x00\x01\x04", 5));
-    ASSERT_TRUE(log.waitForSocket(200));
-    const auto statuses = log.socketStatuses();
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 102), statuses.end());
-    EXPECT_FALSE(client.isConnected());
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"negative length", std::string("\x80\x00\x00\x01\x04", 5), "[network/persistance] Invalid message length !"},
+        {"path past the record", std::string("\x00\x00\x00\x08\x04\x00\x00\x00\x09", 9),
+         "[network/persistance] Invalid message data length !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebSocketUnitPeer unit(kAddress, 0);
+        unit.setTree(unitTree(false, "4.1.0"));
+        WebSocketPersistanceMonitoringClient monitoring(1 << 16);
+        StatusLog statusLog(monitoring);
+        monitoring.setReplyTimeout(1500);
+        ASSERT_TRUE(monitoring.connect(kAddress, "/ws", unit.port()));
+        SorvaneTest::LogCapture logs(1);
+        unit.sendRaw(c.bytes);
+        ASSERT_TRUE(statusLog.waitForSocket(200));
+        const auto statuses = statusLog.socketStatuses();
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), 102), statuses.end());
+        EXPECT_FALSE(monitoring.isConnected());
+        EXPECT_TRUE(logs.logged(c.line)) << c.line;
+    }
 }
 
 TEST(WebSocketPersistanceClose, APeerCloseOrTcpDropIsReportedOnceAndEndsTheConnection)

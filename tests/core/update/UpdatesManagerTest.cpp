@@ -3,6 +3,8 @@
 #include "base/NotificationPosting.h"
 #include "update/CacheSizeChangeNotification.h"
 
+#include "LogCapture.h"
+
 #include <Poco/NObserver.h>
 
 #include <gtest/gtest.h>
@@ -48,17 +50,29 @@ protected:
     std::vector<std::uint64_t> sizes;
 };
 
-TEST_F(UpdatesManagerTest, VersionsCompareInReleaseOrder)
+TEST_F(UpdatesManagerTest, VersionsCompareInReleaseOrderAndAreLoggedInCanonicalForm)
 {
     UpdatesManager updates(folder.string());
     struct Case {
         const char* first;
         const char* second;
         int expected;
+        const char* line;
     };
-    for (const Case& c : {Case{"3.2.1", "3.2.1rc4", -1}, Case{"3.2.1rc4+", "3.2.1rc4", 1},
-                          Case{"3.2.1rc4", "3.2.1rc10", -1}, Case{"4.3.1", "4.3.1", 0}, Case{"4.10.0", "4.9.9", 1}})
+    const Case cases[] = {
+        {"3.2.1", "3.2.1rc4", -1, "[update/software] Compare version 3.2.1 with 3.2.1rc4 (<)"},
+        {"3.2.1rc4+", "3.2.1rc4", 1, "[update/software] Compare version 3.2.1rc4+ with 3.2.1rc4 (>)"},
+        {"3.2.1rc4", "3.2.1rc10", -1, "[update/software] Compare version 3.2.1rc4 with 3.2.1rc10 (<)"},
+        {"4.3.1", "4.3.1", 0, "[update/software] Compare version 4.3.1 with 4.3.1 (=)"},
+        {"4.10.0", "4.9.9", 1, "[update/software] Compare version 4.10.0 with 4.9.9 (>)"},
+        {"04.3.1.7", "4.3.1", 0, "[update/software] Compare version 4.3.1 with 4.3.1 (=)"},
+        {"not a version", "0.0.1", -1, "[update/software] Compare version 0.0.0 with 0.0.1 (<)"},
+    };
+    for (const Case& c : cases) {
+        SorvaneTest::LogCapture logs;
         EXPECT_EQ(updates.compareVersions(c.first, c.second), c.expected) << c.first << " against " << c.second;
+        EXPECT_TRUE(logs.logged(c.line)) << c.line;
+    }
 }
 
 TEST_F(UpdatesManagerTest, CacheSizeCountsSubfoldersAndClearingKeepsThem)
