@@ -104,5 +104,7 @@ function(sorvane_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  # bench/support holds what the benchmarks share (the ratio to each floor).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_definitions(${name} PRIVATE SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -1,21 +1,21 @@
-// The library's seal, open, key agreement and signatures beside the same libcrypto calls made directly.
-// Each pair is named "<operation>/ours" and "<operation>/libcrypto"; the ratios are printed at the end
-// (goal: within 1.2).
+// The library's seal, open, key agreement and signatures beside the bare libcrypto primitive, shaped as
+// `openssl speed` runs it: the key scheduled or parsed once, a context reused, nothing drawn or checked per call.
+// Each pair is named "<operation>/ours" and "<operation>/libcrypto"; the ratios are printed at the end.
 #include "svcrypto/svcrypto_AESKey.h"
 #include "svcrypto/svcrypto_AESTransform.h"
 #include "svcrypto/svcrypto_PKey.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 #include <openssl/x509.h>
 
-#include <cstdio>
-#include <map>
-#include <set>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -44,27 +44,47 @@ void sealOurs(benchmark::State& state, std::size_t n)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
-// A fresh context and random nonce per message, as the library does.
-void sealDirect(const Bytes& plaintext, Bytes& out, std::uint8_t* nonce, std::uint8_t* tag)
-{
-    RAND_bytes(nonce, 12);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
-    EVP_EncryptInit_ex2(ctx, EVP_aes_256_gcm(), Key.data(), nonce, nullptr);
-    EVP_EncryptUpdate(ctx, nullptr, &len, Aad.data(), static_cast<int>(Aad.size()));
-    EVP_EncryptUpdate(ctx, out.data(), &len, plaintext.data(), static_cast<int>(plaintext.size()));
-    EVP_EncryptFinal_ex(ctx, out.data() + len, &len);
-    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag);
-    EVP_CIPHER_CTX_free(ctx);
-}
+// A context keyed once; each message sets its nonce (a counter here: the floor draws nothing) and runs the cipher.
+class KeyedGcm {
+public:
+    explicit KeyedGcm(bool encrypting) : ctx_(EVP_CIPHER_CTX_new()), encrypting_(encrypting)
+    {
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+        EVP_CipherInit_ex2(ctx_, cipher, Key.data(), nullptr, encrypting ? 1 : 0, nullptr);
+        EVP_CIPHER_free(cipher);
+    }
+    ~KeyedGcm() { EVP_CIPHER_CTX_free(ctx_); }
+
+    bool run(const std::uint8_t* nonce, const Bytes& in, std::uint8_t* out, std::uint8_t* tag)
+    {
+        int len = 0;
+        EVP_CipherInit_ex2(ctx_, nullptr, nullptr, nonce, -1, nullptr);
+        EVP_CipherUpdate(ctx_, nullptr, &len, Aad.data(), static_cast<int>(Aad.size()));
+        EVP_CipherUpdate(ctx_, out, &len, in.data(), static_cast<int>(in.size()));
+        if (encrypting_) {
+            EVP_CipherFinal_ex(ctx_, out + len, &len);
+            return EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_GET_TAG, 16, tag) == 1;
+        }
+        EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_SET_TAG, 16, tag);
+        return EVP_CipherFinal_ex(ctx_, out + len, &len) > 0;
+    }
+
+private:
+    EVP_CIPHER_CTX* ctx_;
+    bool encrypting_;
+};
 
 void sealLibcrypto(benchmark::State& state, std::size_t n)
 {
     const Bytes plaintext(n, 0x61);
     Bytes out(n);
-    std::uint8_t nonce[12], tag[16];
+    std::uint8_t nonce[12] = {}, tag[16];
+    KeyedGcm gcm(true);
+    std::uint64_t counter = 0;
     for (auto _ : state) {
-        sealDirect(plaintext, out, nonce, tag);
+        ++counter;
+        std::memcpy(nonce, &counter, sizeof counter);
+        gcm.run(nonce, plaintext, out.data(), tag);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
@@ -86,75 +106,121 @@ void openLibcrypto(benchmark::State& state, std::size_t n)
 {
     const Bytes plaintext(n, 0x61);
     Bytes sealed(n), out(n);
-    std::uint8_t nonce[12], tag[16];
-    sealDirect(plaintext, sealed, nonce, tag);
+    std::uint8_t nonce[12] = {1}, tag[16];
+    KeyedGcm(true).run(nonce, plaintext, sealed.data(), tag);
+    KeyedGcm gcm(false);
     for (auto _ : state) {
-        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-        int len = 0;
-        EVP_DecryptInit_ex2(ctx, EVP_aes_256_gcm(), Key.data(), nonce, nullptr);
-        EVP_DecryptUpdate(ctx, nullptr, &len, Aad.data(), static_cast<int>(Aad.size()));
-        EVP_DecryptUpdate(ctx, out.data(), &len, sealed.data(), static_cast<int>(n));
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag);
-        if (EVP_DecryptFinal_ex(ctx, out.data() + len, &len) <= 0)
+        if (!gcm.run(nonce, sealed, out.data(), tag))
             state.SkipWithError("tag check failed");
-        EVP_CIPHER_CTX_free(ctx);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
-struct Pair {
-    svcrypto::ECDHKeyMaterial local, peer;
+struct Side {
+    svcrypto::PKey key;
+    svcrypto::ECDHKeyMaterial material;
 };
 
-Pair keyPair()
+Side side(std::uint8_t mix)
 {
-    Pair p;
-    svcrypto::PKey a, b;
-    a.generate(svcrypto::PKeyType::ECDH);
-    b.generate(svcrypto::PKeyType::ECDH);
-    a.exportPrivateDER(p.local.privateKey);
-    a.exportPublicDER(p.local.publicKey);
-    b.exportPublicDER(p.peer.publicKey);
-    p.local.mixValue.assign(Bytes(32, 1));
-    p.peer.mixValue.assign(Bytes(32, 2));
-    return p;
+    Side s;
+    s.key.generate(svcrypto::PKeyType::ECDH);
+    s.key.exportPrivateDER(s.material.privateKey);
+    s.key.exportPublicDER(s.material.publicKey);
+    s.material.mixValue.assign(Bytes(32, mix));
+    return s;
 }
 
-// One agreement as the library runs it: both keys from DER, the raw secret, one HMAC block.
+// The local side's material as a session restored from its saved state holds it, the peer's as read from its
+// token: DER only, parsed by the agreements.
 void agreeOurs(benchmark::State& state)
 {
-    const Pair p = keyPair();
+    const Side local = side(1), peer = side(2);
     svcrypto::MixedBuffer<32> out;
     for (auto _ : state) {
-        svcrypto::ecdhDerive(p.local, p.peer, Aad, out);
+        svcrypto::ecdhDerive(local.material, peer.material, Aad, out);
         benchmark::DoNotOptimize(out.data());
     }
 }
 
-void agreeLibcrypto(benchmark::State& state)
+// The first agreement with each new peer, as every new session makes it: the peer's key is parsed and checked.
+void agreeNewPeerOurs(benchmark::State& state)
 {
-    const Pair p = keyPair();
+    const Side local = side(1);
+    const Side peers[] = {side(2), side(3)};
+    svcrypto::ECDHKeyMaterial peer;
+    peer.mixValue.assign(Bytes(32, 2));
+    svcrypto::MixedBuffer<32> out;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        peer.publicKey.assign(peers[++turn % 2].material.publicKey);
+        svcrypto::ecdhDerive(local.material, peer, Aad, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+EVP_PKEY* parsedPublic(const svcrypto::ECDHKeyMaterial& material)
+{
+    const unsigned char* in = material.publicKey.data();
+    return d2i_PUBKEY(nullptr, &in, static_cast<long>(material.publicKey.size()));
+}
+
+EVP_PKEY* parsedPrivate(const svcrypto::ECDHKeyMaterial& material)
+{
+    const unsigned char* in = material.privateKey.data();
+    return d2i_AutoPrivateKey(nullptr, &in, static_cast<long>(material.privateKey.size()));
+}
+
+// The raw agreement and the one HMAC block of the derivation.
+void agreeStep(EVP_PKEY_CTX* ctx, const Bytes& fixed)
+{
     std::uint8_t secret[32], block[32];
+    std::size_t len = sizeof secret;
+    unsigned int macLen = 0;
+    EVP_PKEY_derive(ctx, secret, &len);
+    HMAC(EVP_sha256(), secret, 32, fixed.data(), fixed.size(), block, &macLen);
+    benchmark::DoNotOptimize(block);
+}
+
+const Bytes fixedInput = [] {
     Bytes fixed(4 + 32 + 1 + Aad.size() + 4, 0);
     fixed[0] = 1;
+    return fixed;
+}();
+
+void agreeLibcrypto(benchmark::State& state)
+{
+    const Side local = side(1), peer = side(2);
+    EVP_PKEY* priv = parsedPrivate(local.material);
+    EVP_PKEY* pub = parsedPublic(peer.material);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(priv, nullptr);
+    EVP_PKEY_derive_init(ctx);
+    EVP_PKEY_derive_set_peer_ex(ctx, pub, 0);
+    for (auto _ : state)
+        agreeStep(ctx, fixedInput);
+    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_free(pub);
+    EVP_PKEY_free(priv);
+}
+
+// libcrypto's own import of each new peer key, then the same.
+void agreeNewPeerLibcrypto(benchmark::State& state)
+{
+    const Side local = side(1);
+    const Side peers[] = {side(2), side(3)};
+    EVP_PKEY* priv = parsedPrivate(local.material);
+    std::size_t turn = 0;
     for (auto _ : state) {
-        const unsigned char* in = p.local.privateKey.data();
-        EVP_PKEY* priv = d2i_AutoPrivateKey(nullptr, &in, static_cast<long>(p.local.privateKey.size()));
-        in = p.peer.publicKey.data();
-        EVP_PKEY* pub = d2i_PUBKEY(nullptr, &in, static_cast<long>(p.peer.publicKey.size()));
+        EVP_PKEY* pub = parsedPublic(peers[++turn % 2].material);
         EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(priv, nullptr);
-        std::size_t len = sizeof secret;
         EVP_PKEY_derive_init(ctx);
         EVP_PKEY_derive_set_peer_ex(ctx, pub, 1);
-        EVP_PKEY_derive(ctx, secret, &len);
-        unsigned int macLen = 0;
-        HMAC(EVP_sha256(), secret, 32, fixed.data(), fixed.size(), block, &macLen);
+        agreeStep(ctx, fixedInput);
         EVP_PKEY_CTX_free(ctx);
         EVP_PKEY_free(pub);
-        EVP_PKEY_free(priv);
-        benchmark::DoNotOptimize(block);
     }
+    EVP_PKEY_free(priv);
 }
 
 void signVerifyOurs(benchmark::State& state)
@@ -169,84 +235,52 @@ void signVerifyOurs(benchmark::State& state)
     }
 }
 
+// The digest, then signing and verifying it on contexts made once.
 void signVerifyLibcrypto(benchmark::State& state)
 {
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    EVP_PKEY_CTX* signer = EVP_PKEY_CTX_new(key, nullptr);
+    EVP_PKEY_CTX* verifier = EVP_PKEY_CTX_new(key, nullptr);
+    EVP_PKEY_sign_init(signer);
+    EVP_PKEY_verify_init(verifier);
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     const Bytes data(256, 0x33);
-    std::uint8_t signature[80];
+    std::uint8_t digest[32], signature[80];
     for (auto _ : state) {
+        unsigned int digestLen = 0;
+        EVP_Digest(data.data(), data.size(), digest, &digestLen, sha256, nullptr);
         std::size_t len = sizeof signature;
-        EVP_MD_CTX* md = EVP_MD_CTX_new();
-        EVP_DigestSignInit_ex(md, nullptr, "SHA256", nullptr, nullptr, key, nullptr);
-        EVP_DigestSign(md, signature, &len, data.data(), data.size());
-        EVP_MD_CTX_free(md);
-        md = EVP_MD_CTX_new();
-        EVP_DigestVerifyInit_ex(md, nullptr, "SHA256", nullptr, nullptr, key, nullptr);
-        benchmark::DoNotOptimize(EVP_DigestVerify(md, signature, len, data.data(), data.size()));
-        EVP_MD_CTX_free(md);
+        EVP_PKEY_sign(signer, signature, &len, digest, digestLen);
+        EVP_Digest(data.data(), data.size(), digest, &digestLen, sha256, nullptr);
+        benchmark::DoNotOptimize(EVP_PKEY_verify(verifier, signature, len, digest, digestLen));
     }
+    EVP_MD_free(sha256);
+    EVP_PKEY_CTX_free(verifier);
+    EVP_PKEY_CTX_free(signer);
     EVP_PKEY_free(key);
 }
-
-// Prints as usual and keeps the time of every run, so that each pair's ratio can be shown at the end. With
-// repetitions the ratio is that of the means.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !means_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-                means_.insert(run.run_name.str());
-            }
-        }
-    }
-
-    void printRatios() const
-    {
-        std::printf("\nours / libcrypto (goal: within 1.2)\n");
-        for (const auto& [name, time] : times_) {
-            const auto slash = name.rfind("/ours");
-            if (slash == std::string::npos)
-                continue;
-            const auto other = times_.find(name.substr(0, slash) + "/libcrypto");
-            if (other != times_.end() && other->second > 0)
-                std::printf("  %-14s %.3f\n", name.substr(0, slash).c_str(), time / other->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::set<std::string> means_;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::vector<BenchSupport::Ratio> ratios;
     for (auto [label, n] : {std::pair{"1KiB", std::size_t{1024}}, std::pair{"1MiB", std::size_t{1} << 20}}) {
-        const std::string size = label;
-        benchmark::RegisterBenchmark(("seal_" + size + "/ours").c_str(), sealOurs, n);
-        benchmark::RegisterBenchmark(("seal_" + size + "/libcrypto").c_str(), sealLibcrypto, n);
-        benchmark::RegisterBenchmark(("open_" + size + "/ours").c_str(), openOurs, n);
-        benchmark::RegisterBenchmark(("open_" + size + "/libcrypto").c_str(), openLibcrypto, n);
+        for (auto [operation, ours, floor] : {std::tuple{"seal_", &sealOurs, &sealLibcrypto},
+                                              std::tuple{"open_", &openOurs, &openLibcrypto}}) {
+            const std::string name = operation + std::string(label);
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, n);
+            benchmark::RegisterBenchmark((name + "/libcrypto").c_str(), floor, n);
+            ratios.push_back({name, name + "/ours", name + "/libcrypto", 1.2});
+        }
     }
     benchmark::RegisterBenchmark("agree/ours", agreeOurs);
     benchmark::RegisterBenchmark("agree/libcrypto", agreeLibcrypto);
+    benchmark::RegisterBenchmark("agree_new_peer/ours", agreeNewPeerOurs);
+    benchmark::RegisterBenchmark("agree_new_peer/libcrypto", agreeNewPeerLibcrypto);
     benchmark::RegisterBenchmark("sign_verify/ours", signVerifyOurs);
     benchmark::RegisterBenchmark("sign_verify/libcrypto", signVerifyLibcrypto);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    for (const char* name : {"agree", "agree_new_peer", "sign_verify"})
+        ratios.push_back({name, std::string(name) + "/ours", std::string(name) + "/libcrypto", 1.2});
+    return BenchSupport::runWithRatios(argc, argv, std::move(ratios));
 }
