@@ -1,11 +1,13 @@
 #pragma once
 // AES keys as shared, counted objects whose bytes live in self-wiping buffers, and the handle that holds one.
-// Key objects never change after creation and may be shared between threads; one thread at a time per handle.
+// Key bytes never change after creation and key objects may be shared between threads; one thread at a time per
+// handle.
 
 #include "svcore/svcore_VRefCounted.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 #include "svcrypto/svcrypto_Ops.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +17,14 @@ class AESKeyImpl : public svcore::VRefCounted {
 public:
     ~AESKeyImpl() override;
     virtual ByteRange keyBytes() const noexcept = 0;
+
+    // What the AES engine keeps with the key from one message to the next (the keyed cipher context, header
+    // randomness drawn ahead); made by the first message, safe to reach from several threads.
+    struct EngineState;
+    EngineState& engineState() const;
+
+private:
+    mutable std::atomic<EngineState*> engineState_{nullptr};
 };
 
 // A key of Bits bits; the buffer holds exactly Bits / 8 bytes inline and is wiped with the object.
@@ -64,6 +74,8 @@ public:
     ByteRange bytes() const noexcept { return impl_ ? impl_->keyBytes() : ByteRange(); }
 
 private:
+    friend class AESTransform;
+
     void adopt(AESKeyImpl* impl) noexcept;
 
     AESKeyImpl* impl_ = nullptr;

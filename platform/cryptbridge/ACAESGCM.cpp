@@ -1,10 +1,6 @@
 #include "cryptbridge/ACAESGCM.h"
 
-#include <algorithm>
-#include <climits>
-#include <memory>
-
-#include <openssl/evp.h>
+#include <openssl/err.h>
 
 #include "cryptbridge/OpenSSLFailure.h"
 
@@ -12,20 +8,15 @@ namespace PlatformCryptBridge {
 
 namespace {
 
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const noexcept { EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
-
-const EVP_CIPHER* cipherFor(std::size_t keySize) noexcept
+const char* cipherName(std::size_t keySize) noexcept
 {
     switch (keySize) {
     case 16:
-        return EVP_aes_128_gcm();
+        return "AES-128-GCM";
     case 24:
-        return EVP_aes_192_gcm();
+        return "AES-192-GCM";
     case 32:
-        return EVP_aes_256_gcm();
+        return "AES-256-GCM";
     default:
         return nullptr;
     }
@@ -48,14 +39,12 @@ bool checkKeyAndNonce(bool keyValid, std::span<const std::uint8_t> rawNonce, ACE
 // libcrypto counts in int; longer inputs go through in pieces.
 constexpr std::size_t Piece = std::size_t{1} << 30;
 
-bool feedAad(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> aad, bool encrypting)
+bool feedAad(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> aad)
 {
     while (!aad.empty()) {
         std::size_t n = aad.size() < Piece ? aad.size() : Piece;
         int outl = 0;
-        int ok = encrypting ? EVP_EncryptUpdate(ctx, nullptr, &outl, aad.data(), static_cast<int>(n))
-                            : EVP_DecryptUpdate(ctx, nullptr, &outl, aad.data(), static_cast<int>(n));
-        if (ok != 1) {
+        if (EVP_CipherUpdate(ctx, nullptr, &outl, aad.data(), static_cast<int>(n)) != 1) {
             return false;
         }
         aad = aad.subspan(n);
@@ -63,14 +52,13 @@ bool feedAad(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> aad, bool encryp
     return true;
 }
 
-bool feedData(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> in, std::uint8_t* out, bool encrypting)
+bool feedData(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> in, std::uint8_t* out)
 {
     while (!in.empty()) {
         std::size_t n = in.size() < Piece ? in.size() : Piece;
         int outl = 0;
-        int ok = encrypting ? EVP_EncryptUpdate(ctx, out, &outl, in.data(), static_cast<int>(n))
-                            : EVP_DecryptUpdate(ctx, out, &outl, in.data(), static_cast<int>(n));
-        if (ok != 1 || static_cast<std::size_t>(outl) != n) {
+        if (EVP_CipherUpdate(ctx, out, &outl, in.data(), static_cast<int>(n)) != 1
+            || static_cast<std::size_t>(outl) != n) {
             return false;
         }
         in = in.subspan(n);
@@ -79,20 +67,39 @@ bool feedData(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> in, std::uint8_
     return true;
 }
 
+// Gives the keyed context the message's nonce and direction, then the additional data.
+bool begin(EVP_CIPHER_CTX* ctx, bool encrypting, std::span<const std::uint8_t> rawNonce,
+           std::span<const std::uint8_t> aad)
+{
+    return ctx != nullptr && EVP_CipherInit_ex2(ctx, nullptr, nullptr, rawNonce.data(), encrypting ? 1 : 0, nullptr) == 1
+           && feedAad(ctx, aad);
+}
+
 } // namespace
 
 ACAESGCM::ACAESGCM(std::span<const std::uint8_t> key) noexcept
 {
-    if (cipherFor(key.size()) != nullptr) {
-        std::copy(key.begin(), key.end(), m_key.begin());
-        m_keySize = key.size();
-        m_keyValid = true;
+    const char* name = cipherName(key.size());
+    if (name == nullptr) {
+        return;
     }
+    m_keyValid = true;
+    // Fetched once here rather than implicitly at every message; the context keeps its own reference.
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    m_ctx = EVP_CIPHER_CTX_new();
+    if (cipher == nullptr || m_ctx == nullptr
+        || EVP_CipherInit_ex2(m_ctx, cipher, key.data(), nullptr, 1, nullptr) != 1) {
+        // Every message then fails as libcrypto's failure.
+        EVP_CIPHER_CTX_free(m_ctx);
+        m_ctx = nullptr;
+    }
+    EVP_CIPHER_free(cipher);
+    ERR_clear_error();
 }
 
 ACAESGCM::~ACAESGCM()
 {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    EVP_CIPHER_CTX_free(m_ctx);
 }
 
 std::optional<ACAESCipherDataGCM> ACAESGCM::encrypt(std::span<const std::uint8_t> plaintext,
@@ -129,17 +136,11 @@ bool ACAESGCM::encryptInto(std::span<const std::uint8_t> plaintext, std::span<co
         failWithFramework(error, "Invalid GCM output size");
         return false;
     }
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx
-        || EVP_EncryptInit_ex2(ctx.get(), cipherFor(m_keySize), m_key.data(), rawNonce.data(), nullptr) != 1
-        || !feedAad(ctx.get(), aad, true) || !feedData(ctx.get(), plaintext, ciphertext.data(), true)) {
-        failWithOpenSSL(error, "AES-GCM encryption failed");
-        return false;
-    }
     int outl = 0;
     std::uint8_t end[16];
-    if (EVP_EncryptFinal_ex(ctx.get(), end, &outl) != 1 || outl != 0
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TagSize), tag.data()) != 1) {
+    if (!begin(m_ctx, true, rawNonce, aad) || !feedData(m_ctx, plaintext, ciphertext.data())
+        || EVP_EncryptFinal_ex(m_ctx, end, &outl) != 1 || outl != 0
+        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(TagSize), tag.data()) != 1) {
         failWithOpenSSL(error, "AES-GCM encryption failed");
         return false;
     }
@@ -161,24 +162,18 @@ bool ACAESGCM::decryptInto(std::span<const std::uint8_t> ciphertext, std::span<c
         failWithFramework(error, "Invalid GCM output size");
         return false;
     }
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx
-        || EVP_DecryptInit_ex2(ctx.get(), cipherFor(m_keySize), m_key.data(), rawNonce.data(), nullptr) != 1
-        || !feedAad(ctx.get(), aad, false)) {
+    if (!begin(m_ctx, false, rawNonce, aad)) {
         failWithOpenSSL(error, "AES-GCM decryption failed");
         return false;
     }
     // The plaintext is written before the tag is checked: whatever went out is wiped when the check fails.
-    bool ok = feedData(ctx.get(), ciphertext, plaintext.data(), false)
-              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TagSize),
-                                     const_cast<std::uint8_t*>(tag.data()))
-                     == 1;
     int outl = 0;
     std::uint8_t end[16];
-    if (ok) {
-        ok = EVP_DecryptFinal_ex(ctx.get(), end, &outl) > 0 && outl == 0;
-    }
-    if (!ok) {
+    if (!feedData(m_ctx, ciphertext, plaintext.data())
+        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(TagSize),
+                               const_cast<std::uint8_t*>(tag.data()))
+               != 1
+        || EVP_DecryptFinal_ex(m_ctx, end, &outl) <= 0 || outl != 0) {
         OPENSSL_cleanse(plaintext.data(), plaintext.size());
         failWithFramework(error, "AES-GCM authentication failure");
         return false;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#include <openssl/evp.h>
 
 #include "cryptbridge/ACAESCipherDataGCM.h"
 #include "cryptbridge/ACData.h"
@@ -14,7 +15,8 @@ namespace PlatformCryptBridge {
 
 // AES-GCM under a key of 16, 24 or 32 bytes (AES-128, AES-192, AES-256), with a 12-byte nonce and a 16-byte tag
 // only: shorter tags and other nonce sizes are refused, since libcrypto would otherwise accept truncated tags.
-// The key is wiped when the object goes. Immutable after construction: any thread, several at once.
+// The key is scheduled once, in a libcrypto context that each message only gives its nonce; libcrypto wipes it
+// when the object goes. One thread at a time: the messages share that context.
 class ACAESGCM {
 public:
     static constexpr std::size_t NonceSize = 12;
@@ -45,9 +47,8 @@ public:
                      std::span<std::uint8_t> plaintext, ACError* error) const;
 
 private:
-    std::array<std::uint8_t, 32> m_key{};
-    std::size_t m_keySize = 0;
     bool m_keyValid = false;
+    EVP_CIPHER_CTX* m_ctx = nullptr;
 };
 
 } // namespace PlatformCryptBridge

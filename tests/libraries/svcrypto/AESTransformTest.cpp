@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <numeric>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vectors/HexBytes.h"
@@ -199,6 +203,46 @@ TEST(AESTransformTest, TwoSealsOfTheSameTextDiffer)
     AESTransform(AESTransform::GCM).encrypt(iota(40), a, key, Aad);
     AESTransform(AESTransform::GCM).encrypt(iota(40), b, key, Aad);
     EXPECT_NE(toHex(a.span()), toHex(b.span()));
+}
+
+Bytes nonceOf(const MixedBuffer<256>& sealed)
+{
+    Bytes nonce(sealed.begin() + 12, sealed.begin() + 24);
+    for (auto& b : nonce)
+        b ^= sealed.data()[10];
+    return nonce;
+}
+
+// Messages under one key share its context and its drawn randomness: sealed on one thread or on several at once
+// (when one finds the key's state taken it runs on its own), every message opens and no nonce comes twice.
+TEST(AESTransformTest, NoncesNeverRepeatUnderOneKeyAcrossThreads)
+{
+    const AESKey key = keyOf(Key256);
+    constexpr int Threads = 4, Messages = 500;
+    std::vector<std::vector<Bytes>> nonces(Threads + 1);
+    std::atomic<int> failures{0};
+    auto sealAndOpen = [&](std::vector<Bytes>& mine, std::uint8_t id) {
+        MixedBuffer<256> sealed, opened;
+        for (int i = 0; i < Messages; ++i) {
+            const Bytes text = iota(1 + i % 64, id);
+            AESTransform(AESTransform::GCM).encrypt(text, sealed, key, Aad);
+            AESTransform(AESTransform::GCM).decrypt(sealed.span(), opened, key, Aad);
+            if (bytesOf(opened) != text)
+                ++failures;
+            mine.push_back(nonceOf(sealed));
+        }
+    };
+    sealAndOpen(nonces[Threads], 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back(sealAndOpen, std::ref(nonces[t]), static_cast<std::uint8_t>(t + 1));
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::set<Bytes> distinct;
+    for (const auto& mine : nonces)
+        distinct.insert(mine.begin(), mine.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>((Threads + 1) * Messages));
 }
 
 TEST(AESTransformTest, RefusesBadInputsWithTheOutputUntouched)

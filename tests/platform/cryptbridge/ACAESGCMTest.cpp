@@ -97,6 +97,13 @@ TEST(ACAESGCMTest, TamperingFailsAuthentication)
         EXPECT_EQ(failure.kind(), ACError::Kind::Framework);
         EXPECT_EQ(failure.text(), "AES-GCM authentication failure");
     }
+    // The object's one context carries nothing of a failed open into the next message.
+    auto opened = gcm.decrypt(sealed->data(), Nonce, Aad, sealed->tag(), &error);
+    ASSERT_TRUE(opened.has_value()) << error.text();
+    EXPECT_EQ(*opened, ACData(plaintext.begin(), plaintext.end()));
+    auto again = gcm.encrypt(plaintext, Nonce, Aad, &error);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(toHex(again->tag()), toHex(sealed->tag()));
 }
 
 TEST(ACAESGCMTest, FailedOpenWipesWhatItWrote)

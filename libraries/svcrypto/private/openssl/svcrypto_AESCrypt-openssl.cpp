@@ -5,14 +5,27 @@
 #include "svcrypto/svcrypto_Ops.h"
 #include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
+#include "svcrypto/svcrypto_RandomReserve.h"
 
 #include "cryptbridge/ACAESGCM.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace svcrypto {
+
+// The key scheduled once for GCM, and the randomness of the headers of its messages drawn in batches, so that no
+// message pays for a context, a key schedule and a draw of its own.
+struct AESKeyImpl::EngineState {
+    explicit EngineState(ByteRange key) noexcept : gcm(key) {}
+
+    // Held by one message at a time.
+    std::atomic_flag busy;
+    PlatformCryptBridge::ACAESGCM gcm;
+    RandomReserve headers;
+};
 
 namespace {
 
@@ -44,7 +57,8 @@ void scramble(const std::uint8_t* in, std::uint8_t* out) noexcept
 {
     const std::uint8_t s = in[ScrambleAt];
     for (std::size_t i = 0; i < AESTransform::HeaderSize; ++i)
-        out[i] = i == ScrambleAt ? s : static_cast<std::uint8_t>(in[i] ^ s);
+        out[i] = static_cast<std::uint8_t>(in[i] ^ s);
+    out[ScrambleAt] = s;
 }
 
 // Wipes and empties the output unless the operation got to its end.
@@ -78,12 +92,52 @@ public:
         const auto first = reinterpret_cast<std::uintptr_t>(input.data());
         if (input.empty() || first >= begin + out.capacity() || first + input.size() <= begin)
             return input;
-        copy_.emplace().assign(input);
+        copy_ = std::make_unique<MixedBuffer<256>>();
+        copy_->assign(input);
         return copy_->span();
     }
 
 private:
-    std::optional<MixedBuffer<256>> copy_;
+    // Made only when needed: most calls read in place, and an empty buffer costs its wiping.
+    std::unique_ptr<MixedBuffer<256>> copy_;
+};
+
+// The key's engine state for one message, or none while another message holds it: that message then runs on a
+// context and a draw of its own, so that messages on several threads never wait for one another.
+class EngineTurn {
+public:
+    explicit EngineTurn(const AESKeyImpl& key) : state_(&key.engineState())
+    {
+        if (state_->busy.test_and_set(std::memory_order_acquire))
+            state_ = nullptr;
+    }
+    ~EngineTurn() { release(); }
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+
+    void release() noexcept
+    {
+        if (state_ != nullptr)
+            state_->busy.clear(std::memory_order_release);
+        state_ = nullptr;
+    }
+
+    void drawHeader(std::uint8_t* h, std::size_t n)
+    {
+        if (state_ != nullptr)
+            state_->headers.take(h, n);
+        else
+            randomBytes(h, n);
+    }
+
+    const PlatformCryptBridge::ACAESGCM& gcm(ByteRange key)
+    {
+        return state_ != nullptr ? state_->gcm : own_.emplace(key);
+    }
+
+private:
+    AESKeyImpl::EngineState* state_;
+    std::optional<PlatformCryptBridge::ACAESGCM> own_;
 };
 
 template <std::size_t Bits>
@@ -94,7 +148,19 @@ AESKeyImpl* makeKey(ByteRange bytes)
 
 } // namespace
 
-AESKeyImpl::~AESKeyImpl() = default;
+AESKeyImpl::~AESKeyImpl() { delete engineState_.load(std::memory_order_acquire); }
+
+AESKeyImpl::EngineState& AESKeyImpl::engineState() const
+{
+    EngineState* state = engineState_.load(std::memory_order_acquire);
+    if (state != nullptr)
+        return *state;
+    // Two first messages on two threads may both build one; the one stored first serves both.
+    auto fresh = std::make_unique<EngineState>(keyBytes());
+    if (engineState_.compare_exchange_strong(state, fresh.get(), std::memory_order_acq_rel))
+        return *fresh.release();
+    return *state;
+}
 
 AESKey::AESKey(const AESKey& other) noexcept : impl_(other.impl_)
 {
@@ -215,9 +281,11 @@ void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AES
     OutputGuard guard{out};
     takeOver(out, encryptedCapacity(kind_, plaintext.size()));
 
+    EngineTurn turn(*key.impl_);
     LocalHeader header;
     std::uint8_t* h = header.bytes.data();
-    randomBytes(h, HeaderSize);
+    // The tag overwrites the last 16 bytes under GCM, so only the bytes before it need drawing.
+    turn.drawHeader(h, kind_ == GCM ? TagAt : HeaderSize);
     copyBytes(h, Magic, sizeof Magic);
     h[LengthAt] = static_cast<std::uint8_t>(HeaderSize);
     h[VersionAt] = Version;
@@ -225,13 +293,15 @@ void AESTransform::encrypt(ByteRange plaintext, MixedBuffer<256>& out, const AES
 
     std::size_t produced = 0;
     if (kind_ == GCM) {
-        PlatformCryptBridge::ACAESGCM gcm(key.bytes());
         PlatformCryptBridge::ACError error;
-        if (!gcm.encryptInto(plaintext, {h + VectorAt, NonceSize}, aad, {out.data() + HeaderSize, plaintext.size()},
-                             {h + TagAt, TagSize}, &error))
+        if (!turn.gcm(key.bytes()).encryptInto(plaintext, {h + VectorAt, NonceSize}, aad,
+                                               {out.data() + HeaderSize, plaintext.size()}, {h + TagAt, TagSize},
+                                               &error))
             SVCORE_THROW(PlatformCryptException, "Cannot encrypt: %s", error.localizedDescription().c_str());
         produced = plaintext.size();
+        turn.release();
     } else {
+        turn.release();
         produced = cbcRun(true, key.bytes(), h + VectorAt, plaintext, out.data() + HeaderSize);
     }
     scramble(h, out.data());
@@ -268,9 +338,10 @@ void AESTransform::decrypt(ByteRange cipherData, MixedBuffer<256>& out, const AE
     if (kind_ == GCM) {
         if (recorded != body.size())
             SVCORE_THROW(CryptoException, "Invalid Cipher Data");
-        PlatformCryptBridge::ACAESGCM gcm(key.bytes());
+        EngineTurn turn(*key.impl_);
         PlatformCryptBridge::ACError error;
-        if (!gcm.decryptInto(body, {h + VectorAt, NonceSize}, aad, {h + TagAt, TagSize}, out.span(), &error))
+        if (!turn.gcm(key.bytes()).decryptInto(body, {h + VectorAt, NonceSize}, aad, {h + TagAt, TagSize},
+                                               out.span(), &error))
             SVCORE_THROW(PlatformCryptException, "Cannot decrypt: %s", error.localizedDescription().c_str());
         produced = body.size();
     } else {
