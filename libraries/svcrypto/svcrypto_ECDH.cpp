@@ -90,17 +90,17 @@ void ECDHContext::setLocalIdentifier(const Identifier& identifier) { localIdenti
 void ECDHContext::generateKeys()
 {
     ECDHKeyMaterial fresh;
-    {
-        PKey pair;
-        pair.generate(PKeyType::ECDH);
-        pair.exportPrivateDER(fresh.privateKey);
-        pair.exportPublicDER(fresh.publicKey);
-    }
+    PKey pair;
+    pair.generate(PKeyType::ECDH);
+    pair.exportPrivateDER(fresh.privateKey);
+    pair.exportPublicDER(fresh.publicKey);
     fresh.mixValue.resize(MixSize);
     randomBytes(fresh.mixValue.data(), MixSize);
     local_.privateKey = fresh.privateKey;
     local_.publicKey = fresh.publicKey;
     local_.mixValue = fresh.mixValue;
+    // The pair stays parsed for the agreement, which would otherwise import it back from its DER.
+    local_.parsed.keepPrivate(pair, local_.privateKey.span());
 }
 
 std::string ECDHContext::writeToken() const
@@ -200,6 +200,7 @@ void ECDHContext::importState(const ECDHContextState& state)
     local_.privateKey.assign(state.privateKey);
     local_.publicKey.assign(state.publicKey);
     local_.mixValue.assign(state.mixValue);
+    local_.parsed.release();
     localIdentifier_ = state.localIdentifier;
     peerIdentifier_ = state.peerIdentifier;
 }

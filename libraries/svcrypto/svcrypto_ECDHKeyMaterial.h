@@ -1,6 +1,7 @@
 #pragma once
 // The keys of one side of a key agreement. Holds secrets: one thread at a time; wiped when it goes.
 
+#include "svcrypto/svcrypto_ECDHParsedKeys.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 
 namespace svcrypto {
@@ -12,12 +13,15 @@ struct ECDHKeyMaterial {
     MixedBuffer<256> publicKey;
     // 32 random bytes.
     MixedBuffer<32> mixValue;
+    // The two keys above as parsed by the agreements made with them.
+    mutable ECDHParsedKeys parsed;
 
     void wipe() noexcept
     {
         privateKey.clear();
         publicKey.clear();
         mixValue.clear();
+        parsed.release();
     }
 };
 

@@ -47,6 +47,8 @@ public:
     PKeyType type() const noexcept;
 
 private:
+    friend class ECDHParsedKeys;
+
     void adopt(PKeyImpl* impl) noexcept;
 
     PKeyImpl* impl_ = nullptr;

@@ -46,6 +46,26 @@ std::optional<ACData> ACPKeyECDH::sharedSecret(std::span<const std::uint8_t> pee
     if (peer == nullptr) {
         return std::nullopt;
     }
+    std::optional<ACData> secret = agree(peer, error);
+    EVP_PKEY_free(peer);
+    return secret;
+}
+
+std::optional<ACData> ACPKeyECDH::sharedSecret(const ACPKeyECDH& peer, ACError* error) const
+{
+    if (privateKey() == nullptr) {
+        failWithMessage(error, "Missing Private Key");
+        return std::nullopt;
+    }
+    if (peer.verifyingKey() == nullptr) {
+        failWithMessage(error, "Missing Public Key");
+        return std::nullopt;
+    }
+    return agree(peer.verifyingKey(), error);
+}
+
+std::optional<ACData> ACPKeyECDH::agree(EVP_PKEY* peer, ACError* error) const
+{
     ACData secret(SecretSize);
     std::size_t length = secret.size();
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, privateKey(), nullptr);
@@ -53,7 +73,6 @@ std::optional<ACData> ACPKeyECDH::sharedSecret(std::span<const std::uint8_t> pee
     bool ok = ctx != nullptr && EVP_PKEY_derive_init(ctx) == 1 && EVP_PKEY_derive_set_peer_ex(ctx, peer, 0) == 1
               && EVP_PKEY_derive(ctx, secret.data(), &length) == 1 && length == SecretSize;
     EVP_PKEY_CTX_free(ctx);
-    EVP_PKEY_free(peer);
     if (!ok) {
         failWithOpenSSL(error, "Key agreement failed");
         return std::nullopt;

@@ -24,9 +24,14 @@ public:
     // The raw 32-byte shared secret (the x-coordinate of the shared point, no derivation applied) with the peer
     // public key given as SubjectPublicKeyInfo DER.
     std::optional<ACData> sharedSecret(std::span<const std::uint8_t> peerPublicDER, ACError* error) const;
+    // The same with a peer key imported before (its public key, or the public half of its private key), which is
+    // neither parsed nor checked again.
+    std::optional<ACData> sharedSecret(const ACPKeyECDH& peer, ACError* error) const;
 
 private:
     explicit ACPKeyECDH(NoKey) noexcept : ACPKeyP256(NoKey{}) {}
+
+    std::optional<ACData> agree(EVP_PKEY* peer, ACError* error) const;
 };
 
 } // namespace PlatformCryptBridge

@@ -94,6 +94,34 @@ bool isCompactRepresentable(EVP_PKEY* key)
     return compact;
 }
 
+// The SubjectPublicKeyInfo DER of an uncompressed P-256 point, as every key of this system exports it: this
+// prefix (id-ecPublicKey on the named curve prime256v1, a 66-byte bit string), then 04, x and y.
+constexpr unsigned char UncompressedPrefix[] = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48,
+                                                0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48,
+                                                0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00, 0x04};
+constexpr std::size_t UncompressedSize = sizeof UncompressedPrefix + 64;
+
+// That form built from its point alone, which skips libcrypto's decoder search (most of an import's cost); null
+// for any other form or a point off the curve, which then take the general path and its errors.
+EVP_PKEY* fromUncompressedPoint(std::span<const std::uint8_t> der)
+{
+    if (der.size() != UncompressedSize || std::memcmp(der.data(), UncompressedPrefix, sizeof UncompressedPrefix) != 0) {
+        return nullptr;
+    }
+    char group[] = "prime256v1";
+    void* point = const_cast<std::uint8_t*>(der.data() + sizeof UncompressedPrefix - 1);
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+                           OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, point, 65), OSSL_PARAM_END};
+    PKeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+    EVP_PKEY* key = nullptr;
+    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1
+        || EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params) != 1) {
+        key = nullptr;
+    }
+    ERR_clear_error();
+    return key;
+}
+
 EVP_PKEY* checked(EVP_PKEY* key, bool isPrivate, ACError* error)
 {
     PKeyPtr owned(key);
@@ -111,6 +139,9 @@ EVP_PKEY* importP256PublicDER(std::span<const std::uint8_t> der, ACError* error)
     if (der.empty() || der.size() > 4096) {
         failWithFramework(error, "Malformed public key DER");
         return nullptr;
+    }
+    if (EVP_PKEY* direct = fromUncompressedPoint(der)) {
+        return checked(direct, false, error);
     }
     PKeyPtr key(d2i_PUBKEY(nullptr, &cursor, static_cast<long>(der.size())));
     if (!key || cursor != der.data() + der.size()) {

@@ -281,6 +281,24 @@ TEST(ECDHContextTest, PeerExpiryBoundaryWithMargin)
     FAIL() << "the clock never stood still for one check";
 }
 
+// A context that starts a new exchange agrees with its new keys and the new peer, not with what it parsed before.
+TEST(ECDHContextTest, ANewExchangeDerivesFromTheNewKeys)
+{
+    ECDHContext client, first, second;
+    prepare(client, 2'000'000'000);
+    prepare(first, 2'000'000'000);
+    prepare(second, 2'000'000'000);
+    read(client, first.writeToken());
+    client.deriveSessionKey("status", 6);
+
+    client.generateKeys();
+    read(client, second.writeToken());
+    read(second, client.writeToken());
+    client.deriveSessionKey("status", 6);
+    second.deriveSessionKey("status", 6);
+    EXPECT_EQ(toHex(client.sessionKey().bytes()), toHex(second.sessionKey().bytes()));
+}
+
 TEST(ECDHContextTest, StateCarriesKeysAndIdentifiersAcrossContexts)
 {
     ECDHContext first, peer;

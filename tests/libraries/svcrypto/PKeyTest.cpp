@@ -344,6 +344,47 @@ TEST(EcdhDeriveTest, CrosswiseAgreementAndSensitivity)
                     .starts_with("Cannot derive ECDH shared secret: "));
 }
 
+// The keys an agreement parsed are kept with their material; bytes changed since must be parsed again, and a copy
+// of a material agrees as the original does.
+TEST(EcdhDeriveTest, KeysChangedAfterAnAgreementAreParsedAgain)
+{
+    auto fresh = [](std::uint8_t mix) {
+        PKey key;
+        key.generate(PKeyType::ECDH);
+        ECDHKeyMaterial m;
+        key.exportPrivateDER(m.privateKey);
+        key.exportPublicDER(m.publicKey);
+        m.mixValue.assign(Bytes(32, mix));
+        return m;
+    };
+    auto derived = [](const ECDHKeyMaterial& local, const ECDHKeyMaterial& peer) {
+        MixedBuffer<32> out;
+        svcrypto::ecdhDerive(local, peer, bytesOf("ctx"), out);
+        return toHex(out.span());
+    };
+    ECDHKeyMaterial a = fresh(1), b = fresh(2), c = fresh(3), d = fresh(4);
+    const std::string ab = derived(a, b);
+    EXPECT_EQ(derived(a, b), ab) << "a second agreement on the kept keys";
+    const ECDHKeyMaterial copy = a;
+    EXPECT_EQ(derived(copy, b), ab) << "a copy";
+    // Used as both sides in turn, a material keeps each of its keys.
+    EXPECT_EQ(derived(b, a), ab);
+    EXPECT_EQ(derived(a, b), ab);
+
+    const std::string ac = derived(a, c);
+    b.publicKey.assign(c.publicKey);
+    b.mixValue.assign(c.mixValue);
+    EXPECT_EQ(derived(a, b), ac) << "a new peer key";
+    a.privateKey.assign(d.privateKey);
+    a.mixValue.assign(d.mixValue);
+    EXPECT_EQ(derived(a, b), derived(d, c)) << "a new private key";
+
+    c.publicKey.data()[40] ^= 0x55;
+    EXPECT_TRUE(thrown([&] { derived(a, c); }).starts_with("Cannot derive ECDH shared secret: "));
+    a.privateKey.resize(20);
+    EXPECT_TRUE(thrown([&] { derived(a, b); }).starts_with("Cannot create PKey "));
+}
+
 // Published agreement vectors through the whole derivation: the raw secret must be the published one.
 TEST(EcdhDeriveTest, PublishedAgreementVectors)
 {

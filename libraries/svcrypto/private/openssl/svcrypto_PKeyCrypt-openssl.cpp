@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace svcrypto {
 
@@ -39,14 +40,20 @@ void copyOut(const ACData& result, MixedBuffer<N>& out)
     out.assign(result.data(), result.size());
 }
 
-void ecdhSharedSecret(const ACPKeyECDH& key, ByteRange peerPublicDER, MixedBuffer<32>& out)
+void ecdhSharedSecret(const ACPKeyECDH& key, const ACPKeyECDH& peer, MixedBuffer<32>& out)
 {
     ACError error;
-    std::optional<ACData> secret = key.sharedSecret(peerPublicDER, &error);
+    std::optional<ACData> secret = key.sharedSecret(peer, &error);
     if (!secret)
         SVCORE_THROW(PlatformCryptException, "Cannot derive ECDH shared secret: %s",
                      error.localizedDescription().c_str());
     copyOut(*secret, out);
+}
+
+void releaseRecord(PKeyImpl* impl) noexcept
+{
+    if (impl && impl->release())
+        delete impl;
 }
 
 // Builds the record for type, importing with `make` on the bridge class of that type.
@@ -103,8 +110,7 @@ PKey::~PKey() { release(); }
 
 void PKey::release() noexcept
 {
-    if (impl_ && impl_->release())
-        delete impl_;
+    releaseRecord(impl_);
     impl_ = nullptr;
 }
 
@@ -242,16 +248,82 @@ void pbkdf2Sha256(ByteRange password, ByteRange salt, std::uint32_t iterations, 
         SVCORE_THROW(PlatformCryptException, "Cannot derive key using PBKDF2");
 }
 
+PKeyImpl& ECDHParsedKeys::Slot::parsed(ByteRange bytes, bool isPrivate)
+{
+    if (key != nullptr && der.size() == bytes.size() && constantTimeEqual(der.data(), bytes.data(), bytes.size()))
+        return *key;
+    ACError error;
+    auto made = std::make_unique<PKeyImpl>();
+    made->type = PKeyType::ECDH;
+    made->ecdh = isPrivate ? ACPKeyECDH::initWithSelfPrivateDER(bytes, &error)
+                           : ACPKeyECDH::initWithSelfPublicDER(bytes, &error);
+    if (!made->ecdh && isPrivate)
+        SVCORE_THROW(PlatformCryptException, "Cannot create PKey %s", error.localizedDescription().c_str());
+    if (!made->ecdh)
+        SVCORE_THROW(PlatformCryptException, "Cannot derive ECDH shared secret: %s",
+                     error.localizedDescription().c_str());
+    keep(made.get(), bytes);
+    return *made.release();
+}
+
+void ECDHParsedKeys::Slot::keep(PKeyImpl* parsed, ByteRange bytes)
+{
+    release();
+    der.assign(bytes);
+    parsed->addRef();
+    key = parsed;
+}
+
+void ECDHParsedKeys::Slot::release() noexcept
+{
+    releaseRecord(key);
+    key = nullptr;
+    der.clear();
+}
+
+ECDHParsedKeys::ECDHParsedKeys(ECDHParsedKeys&& other) noexcept { *this = std::move(other); }
+
+ECDHParsedKeys& ECDHParsedKeys::operator=(const ECDHParsedKeys& other) noexcept
+{
+    if (this != &other)
+        release();
+    return *this;
+}
+
+ECDHParsedKeys& ECDHParsedKeys::operator=(ECDHParsedKeys&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        for (auto [to, from] : {std::pair{&private_, &other.private_}, std::pair{&public_, &other.public_}}) {
+            to->key = std::exchange(from->key, nullptr);
+            to->der = std::move(from->der);
+        }
+    }
+    return *this;
+}
+
+ECDHParsedKeys::~ECDHParsedKeys() { release(); }
+
+void ECDHParsedKeys::release() noexcept
+{
+    private_.release();
+    public_.release();
+}
+
+void ECDHParsedKeys::keepPrivate(const PKey& pair, ByteRange der)
+{
+    if (pair.impl_ && pair.impl_->ecdh && pair.impl_->ecdh->hasPrivateKey())
+        private_.keep(pair.impl_, der);
+}
+
 void ecdhDerive(const ECDHKeyMaterial& local, const ECDHKeyMaterial& peer, ByteRange context, MixedBuffer<32>& out)
 {
+    // Importing and checking the keys costs several agreements, so each is parsed once and kept with its key
+    // material; bytes changed since are parsed again.
+    const PKeyImpl& self = local.parsed.private_.parsed(local.privateKey.span(), true);
+    const PKeyImpl& other = peer.parsed.public_.parsed(peer.publicKey.span(), false);
     MixedBuffer<32> secret;
-    {
-        ACError error;
-        std::unique_ptr<ACPKeyECDH> key = ACPKeyECDH::initWithSelfPrivateDER(local.privateKey.span(), &error);
-        if (!key)
-            SVCORE_THROW(PlatformCryptException, "Cannot create PKey %s", error.localizedDescription().c_str());
-        ecdhSharedSecret(*key, peer.publicKey.span(), secret);
-    }
+    ecdhSharedSecret(*self.ecdh, *other.ecdh, secret);
     MixedBuffer<32> label;
     label.resize(DigestSize);
     xorBuffers(local.mixValue.span(), peer.mixValue.span(), label.span());
