@@ -185,4 +185,9 @@ std::string fixed(double value, int decimals)
     return text.str();
 }
 
+std::string dbText(double value)
+{
+    return fixed(value, 1) + " dB";
+}
+
 } // namespace Sorvane::Communication::Persistance::OgfRead

@@ -50,5 +50,7 @@ void forEachElement(const Object& list, const std::function<void(int, const Obje
 
 // "%.1f dB" and friends, always with a dot, whatever the process locale.
 std::string fixed(double value, int decimals);
+// A level's text: one decimal and " dB".
+std::string dbText(double value);
 
 } // namespace Sorvane::Communication::Persistance::OgfRead

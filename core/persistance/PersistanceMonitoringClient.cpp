@@ -34,11 +34,6 @@ double roundHundredths(double value)
     return std::trunc(scaled + std::copysign(0.49999999999999994, scaled)) / 100.0;
 }
 
-std::string dbText(double value)
-{
-    return fixed(value, 1) + " dB";
-}
-
 bool sameEntities(const std::vector<MonitoringEntity>& a, const std::vector<MonitoringEntity>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
@@ -338,13 +333,22 @@ void PersistanceMonitoringClient::onPubImaxEngaged(const Object& node)
 std::string PersistanceMonitoringClient::formatVolumeText() const
 {
     std::lock_guard lock(_mutex);
-    const double value = roundHundredths(readNumber(mirror("/vantorix/volume/display_volume"), 0.0));
+    return volumeTextOf(readNumber(mirror("/vantorix/volume/display_volume"), 0.0), false);
+}
+
+std::string PersistanceMonitoringClient::volumeTextOf(double shown, bool wholeDecibels) const
+{
+    std::lock_guard lock(_mutex);
     const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), symbol("manual"));
+    const bool legacy = mode == symbol("legacy");
+    // Whole decibels are rounded up, except in legacy mode, which rounds as the one-decimal text does.
+    const std::string number =
+        wholeDecibels && !legacy ? fixed(std::ceil(shown), 0) : fixed(roundHundredths(shown), wholeDecibels ? 0 : 1);
     if (mode == symbol("dBC"))
-        return fixed(value, 1) + " dB C";
-    if (mode == symbol("legacy"))
-        return fixed(value, 1);
-    return fixed(value, 1) + " dB";
+        return number + " dB C";
+    if (legacy)
+        return number;
+    return number + " dB";
 }
 
 void PersistanceMonitoringClient::onPubVolume(const Object& node)

@@ -281,6 +281,8 @@ private:
     bool listenbackAvailable(const char* enablePath, const char* sourcePath) const;
     bool applyListenbackSource(const char* enablePath, const char* sourcePath);
     // The getters hand out copies; these point into the members and serve the reactor under the lock.
+    // A volume as the unit's offset mode shows it: with one decimal, or in whole decibels.
+    std::string volumeTextOf(double shown, bool wholeDecibels) const;
     const MonitoringEntity* mainDestinationEntry() const;
     const MonitoringEntity* mainSourceEntry() const;
     const MonitoringOutput* outputAt(int position) const;

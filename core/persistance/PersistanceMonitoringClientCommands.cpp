@@ -15,11 +15,6 @@ using namespace OgfRead;
 
 namespace {
 
-std::string dbText(double value)
-{
-    return fixed(value, 1) + " dB";
-}
-
 std::string indexed(const char* format, int index)
 {
     char path[160];
@@ -105,15 +100,7 @@ void PersistanceMonitoringClient::formatVolume(std::string& text, float volume) 
     std::lock_guard lock(_mutex);
     const double shown = readNumber(mirror("/vantorix/volume/display_volume"), -96.0) -
                          readNumber(mirror("/vantorix/volume/volume"), -96.0) + double(volume);
-    const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), symbol("manual"));
-    if (mode == symbol("dBC")) {
-        text = fixed(std::ceil(shown), 0) + " dB C";
-    } else if (mode == symbol("legacy")) {
-        const double scaled = shown * 100.0;
-        text = fixed(std::trunc(scaled + std::copysign(0.49999999999999994, scaled)) / 100.0, 0);
-    } else {
-        text = fixed(std::ceil(shown), 0) + " dB";
-    }
+    text = volumeTextOf(shown, true);
 }
 
 float PersistanceMonitoringClient::volumeMaxDisplay() const

@@ -200,14 +200,16 @@ float TelnetMonitoringClient::displayOf(float volume) const
 void TelnetMonitoringClient::formatVolume(std::string& text, float volume) const
 {
     std::lock_guard<std::mutex> guard(_mutex);
+    text = textOf(volume);
+}
+
+std::string TelnetMonitoringClient::textOf(float volume) const
+{
     const char* unit = _weighted ? " dBC" : " dB";
-    if (std::isnan(volume)) {
-        text = unit;
-        return;
-    }
-    const float sum = volume + (std::isnan(_volumeOffset) ? 0.0f : _volumeOffset) +
-                      (std::isnan(_presetOutputVolume) ? 0.0f : _presetOutputVolume) + (_dim ? -20.0f : 0.0f);
-    text = fixedOneDecimal(sum) + unit;
+    if (std::isnan(volume))
+        return unit;
+    // The text shows the display volume, clamped as the value is, so the two never disagree.
+    return fixedOneDecimal(displayOf(volume)) + unit;
 }
 
 void TelnetMonitoringClient::volumeText(std::string& text) const
@@ -463,10 +465,7 @@ void TelnetMonitoringClient::queueVolume(Outbox& out)
     _displayVolume = displayOf(_volume);
     if (std::isnan(_volume))
         return;
-    const char* unit = _weighted ? " dBC" : " dB";
-    const float sum = _volume + (std::isnan(_volumeOffset) ? 0.0f : _volumeOffset) +
-                      (std::isnan(_presetOutputVolume) ? 0.0f : _presetOutputVolume) + (_dim ? -20.0f : 0.0f);
-    std::string text = fixedOneDecimal(sum) + unit;
+    std::string text = textOf(_volume);
     out.emplace_back([this, volume = _volume, text] {
         postNew<MonitoringVolumeChangeNotification>(volume, PosterRef<std::string>(text), this);
     });

@@ -126,6 +126,8 @@ private:
     enum class Group { Front = 1, Surround = 2, Height = 4, Sub = 8 };
 
     float displayOf(float volume) const; // lock held
+    // The display volume's text with its unit; the unit alone for an unknown volume. Lock held.
+    std::string textOf(float volume) const;
     void queueVolume(Outbox& out);       // lock held
     void queueCurrentPreset(Outbox& out);
     void queueCurrentProfile(Outbox& out);

@@ -147,10 +147,12 @@ TEST(PersistanceRegistration, ASecondRegistrationStillDispatchesOnce)
 
 TEST(PersistanceParsers, VolumeTextFollowsTheOffsetMode)
 {
+    // `whole`: the text of another volume (-10.725 dB, shown as 9.4), in whole decibels.
     struct Case {
         const char* mode;
         const char* text;
-    } cases[] = {{"legacy", "0.1"}, {"dBC", "0.1 dB C"}, {"manual", "0.1 dB"}};
+        const char* whole;
+    } cases[] = {{"legacy", "0.1", "9"}, {"dBC", "0.1 dB C", "10 dB C"}, {"manual", "0.1 dB", "10 dB"}};
     for (const auto& c : cases) {
         CapturingClient client;
         client.identify(false, false);
@@ -163,6 +165,11 @@ TEST(PersistanceParsers, VolumeTextFollowsTheOffsetMode)
         ASSERT_FALSE(collector.texts.empty());
         EXPECT_EQ(collector.texts.back(), c.text) << c.mode;
         EXPECT_FLOAT_EQ(volumes.back()->volume(), -20.0f);
+        std::string text;
+        client.volumeText(text);
+        EXPECT_EQ(text, c.text) << c.mode;
+        client.formatVolume(text, -10.725f);
+        EXPECT_EQ(text, c.whole) << c.mode;
     }
 }
 

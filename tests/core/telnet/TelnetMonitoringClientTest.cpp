@@ -171,10 +171,15 @@ TEST(TelnetMonitoringClient, VolumeTextsAndDisplayVolume)
     client.feed({"VOLUME_OFFSET 3"});
     client.formatVolume(text, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(text, " dBC");
+    // Text and value show the same clamped sum.
     client.feed({"VOLUME -990", "PRESET_OUTPUT_VOLUME -20"});
     EXPECT_FLOAT_EQ(client.displayVolume(), -999.9f);
+    client.volumeText(text);
+    EXPECT_EQ(text, "-999.9 dBC");
     client.feed({"VOLUME 995", "PRESET_OUTPUT_VOLUME 10"});
     EXPECT_FLOAT_EQ(client.displayVolume(), 999.9f);
+    client.formatVolume(text, 995.0f);
+    EXPECT_EQ(text, "999.9 dBC");
 }
 
 TEST(TelnetMonitoringClient, SpeakerMasksFollowTheLabels)
