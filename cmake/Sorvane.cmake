@@ -30,7 +30,7 @@ function(sorvane_add_components root)
 endfunction()
 
 # sorvane_library(NAME [SHARED] SOURCES ... [PUBLIC libs] [PRIVATE libs])
-# A component's library; its folder's parent is on the include path so that code includes "network/Machine.h".
+# A component's library; its folder's parent is on the include path so that code includes "unit/Machine.h".
 function(sorvane_library name)
   cmake_parse_arguments(ARG "SHARED" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   if(ARG_SHARED)

@@ -38,6 +38,8 @@ ALLOWED = {
 PUBLIC_CORE = {"service/sorvane_core.h", "service/sorvane_messages.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]+)"')
+# A path that climbs out of its folder would pass by the table unseen.
+CLIMBING = re.compile(r'^\s*#\s*include\s+"[^"]*\.\./')
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 
 
@@ -60,11 +62,13 @@ def main(top):
                 own = component.split("/")[1]
                 allowed = ALLOWED.get(component)
                 if allowed is None:
-                    if area in ("core", "libraries", "platform"):
-                        failures.append(f"{path}: component {component} has no row in the layering table")
+                    failures.append(f"{path}: component {component} has no row in the layering table")
                     continue
                 with open(os.path.join(top, path), encoding="utf-8", errors="replace") as source:
                     for number, line in enumerate(source, 1):
+                        if CLIMBING.match(line):
+                            failures.append(f"{path}:{number}: include by a path out of the folder: {line.strip()}")
+                            continue
                         match = INCLUDE.match(line)
                         if not match:
                             continue
