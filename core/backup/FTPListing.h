@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Sorvane::Legacy {
+
+// One entry of a Unix-style extended FTP listing: its kind letter ('-' file, 'd' folder, 'l' link) and its name
+// as the server wrote it, with the size it announced.
+struct FTPListingEntry {
+    char kind = '-';
+    std::string name;
+    std::uint64_t size = 0;
+};
+
+// Reads the lines of a LIST reply. Pure functions over text; the pattern is compiled once per process and may be
+// used from any thread.
+class FTPListing {
+public:
+    // The entry of a line that matches the listing pattern with all of its groups; nothing otherwise.
+    static std::optional<FTPListingEntry> parseLine(const std::string& line);
+    // The reply's lines, each trimmed, empty ones dropped. Lines end at "\n", with or without "\r" before it.
+    static std::vector<std::string> splitLines(const std::string& reply);
+    // True for a name that can become one local file name as it stands: not empty, not "." or "..", and without
+    // "/", "\\", NUL or any other control character (a line end in a name would also end an FTP command).
+    static bool isSafeName(const std::string& name);
+    // The text with every control character shown as '?', for log lines and messages.
+    static std::string printable(const std::string& text);
+};
+
+} // namespace Sorvane::Legacy
