@@ -230,9 +230,11 @@ SorvaneServiceProxy::dispatchTable()
         {Key::upload, decoded<JsonUpdatesValue>(updateProgress)},
         {Key::verifyInstall, decoded<JsonUpdatesValue>(updateProgress)},
         {Key::backup, decoded<JsonBackupValue>([](P& proxy, const JsonBackupValue& r) {
-             // Backup state belongs to a connected unit; after the unit has gone it has nowhere to go.
+             // Backup state belongs to the connected unit; after the unit has gone it has nowhere to go, and the
+             // state of a backup of another unit, started before the user connected elsewhere, is not this one's.
              const MachinePtr& m = proxy.connectedWith_.get();
-             if (m->id != Machine::noMachine()->id) {
+             const bool otherUnit = r.srpid && m->srpid && *m->srpid != *r.srpid;
+             if (m->id != Machine::noMachine()->id && !otherUnit) {
                  m->isBackuping.set(r.state == 0 || r.state == 4);
                  m->backupProgress.set(r.progress);
                  m->backupMessage.set(r.message);

@@ -310,6 +310,7 @@ std::optional<JsonBackupValue> JsonBackupValue::fromJson(const nlohmann::json& o
     JsonObjectReader r(object);
     JsonBackupValue v;
     v.key = r.requiredString(Member::key);
+    v.srpid = r.lenientInt(Member::srpid);
     v.state = r.requiredInt(Member::state);
     v.progress = r.requiredFloat(Member::progress);
     v.message = r.requiredString(Member::message);

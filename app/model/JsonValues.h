@@ -200,6 +200,7 @@ struct JsonUpdatesValue {
 
 struct JsonBackupValue {
     std::string key;
+    std::optional<std::int64_t> srpid; // the unit the backup is for
     std::int64_t state = 0;
     float progress = 0.0f;
     std::string message;

@@ -232,7 +232,38 @@ bool Application::scanUSBRemote()
 
 void Application::startBackup(const std::string& host, int srpid)
 {
-    Legacy::BackupManager::instance().startBackup(srpid, host, downloadsFolder());
+    Legacy::BackupManager::instance().startBackup(srpid, host, downloadsFolder(), backupSettings());
+}
+
+Legacy::FTPBackupSettings Application::backupSettings()
+{
+    // Read afresh for every backup, as the power-off code is; the password is never logged.
+    using Legacy::FTPBackupSettings;
+    FTPBackupSettings backup;
+    const Platform::SettingsStore settings(Platform::SettingsStore::defaultPath());
+    if (const auto user = settings.string(FTPBackupSettings::kUserSetting)) {
+        if (!user->empty() && FTPBackupSettings::isValidCredential(*user))
+            backup.user = *user;
+        else
+            logLine(LogWarning, "[sorvane/application] Setting %s is empty or holds control characters: not used",
+                    FTPBackupSettings::kUserSetting);
+    }
+    if (const auto password = settings.string(FTPBackupSettings::kPasswordSetting)) {
+        if (FTPBackupSettings::isValidCredential(*password))
+            backup.password = *password;
+        else
+            logLine(LogWarning, "[sorvane/application] Setting %s holds control characters: not used",
+                    FTPBackupSettings::kPasswordSetting);
+    }
+    if (settings.contains(FTPBackupSettings::kPortSetting)) {
+        const auto port = settings.integer(FTPBackupSettings::kPortSetting);
+        if (port && *port >= 1 && *port <= 65535)
+            backup.port = static_cast<std::uint16_t>(*port);
+        else
+            logLine(LogWarning, "[sorvane/application] Setting %s is not a port number from 1 to 65535: not used",
+                    FTPBackupSettings::kPortSetting);
+    }
+    return backup;
 }
 
 void Application::cancelBackup()
@@ -353,7 +384,7 @@ void Application::onUSBRemoteStatus(const void*, const std::uint8_t& status)
 void Application::onBackupState(const void*, const bm_state_notification_t& state)
 {
     postNotification(new Notification::BackupManagerStatusChangeNotification(state.state, state.progress,
-                                                                             state.message));
+                                                                             state.message, state.srpid));
 }
 
 } // namespace Sorvane

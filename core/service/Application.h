@@ -4,6 +4,7 @@
 #include "service/SorvaneService.h"
 
 #include "backup/BackupState.h"
+#include "backup/FTPBackupSettings.h"
 #include "hardware/EuConGateway.h"
 #include "hardware/GriffinClient.h"
 #include "hardware/StreamSocketUSBRemoteClient.h"
@@ -101,6 +102,8 @@ private:
     void disconnectCurrent();
     // Gives a new telnet client the power-off access code of the user's settings, when there is a valid one.
     void applyPowerOffAccessCode(TelnetClient& client);
+    // The FTP account and port of backups: the user's settings where they hold valid values, else the unit's own.
+    static Legacy::FTPBackupSettings backupSettings();
     // Host of the current client; empty without one.
     std::string currentHost(bool connectedOnly) const;
     void connectUSBRemote(const std::string& host);

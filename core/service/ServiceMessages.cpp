@@ -220,9 +220,10 @@ ServiceMessages::Ptr ServiceMessages::cacheSize(std::uint64_t bytes, const std::
     return object;
 }
 
-ServiceMessages::Ptr ServiceMessages::backup(int state, float progress, const std::string& message)
+ServiceMessages::Ptr ServiceMessages::backup(int state, float progress, const std::string& message, int srpid)
 {
-    Ptr object = keyed(Key::backup);
+    // With the unit: several backups may report at once, and the user may have connected to another unit since.
+    Ptr object = keyed(Key::backup, srpid);
     object->set(Member::state, state);
     object->set(Member::progress, progress);
     object->set(Member::message, message);

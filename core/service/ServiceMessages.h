@@ -58,7 +58,7 @@ public:
                               const std::string& version, int classId, bool advancedMonitoringEnabled,
                               const std::string& systemRelease, const std::string& systemType);
     static Ptr cacheSize(std::uint64_t bytes, const std::string& displayValue);
-    static Ptr backup(int state, float progress, const std::string& message);
+    static Ptr backup(int state, float progress, const std::string& message, int srpid);
     // "download", "upload" and "verifyInstall".
     static Ptr updateProgress(const std::string& key, int srpid, int status, std::int64_t errorNumber,
                               const std::string& url, bool isInProgress, double progress);

@@ -417,7 +417,7 @@ void SorvaneService::onUpdateCommand(const Poco::AutoPtr<UpdateCommandChangeNoti
 
 void SorvaneService::onBackup(const Poco::AutoPtr<BackupManagerStatusChangeNotification>& n)
 {
-    emit(ServiceMessages::backup(n->state(), n->progress(), n->message()));
+    emit(ServiceMessages::backup(n->state(), n->progress(), n->message(), n->srpid()));
 }
 
 } // namespace Sorvane::Service

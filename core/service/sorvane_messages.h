@@ -51,7 +51,8 @@ inline constexpr char backup[] = "backup";
 // Member names.
 namespace Member {
 inline constexpr char key[] = "key";
-// The unit whose monitoring client the message answers; carried by every monitoring message.
+// The unit whose monitoring client the message answers; carried by every monitoring message, and by "backup" for
+// the unit backed up.
 inline constexpr char srpid[] = "srpid";
 inline constexpr char value[] = "value";
 inline constexpr char displayValue[] = "displayValue";

@@ -52,6 +52,8 @@ TEST_F(DispatcherTest, EachMessageReachesItsUnitAndTellsTheProxysSubscribers)
          }},
         {R"({"key":"backup","state":4,"progress":0.5,"message":"x"})",
          [](const Machine& m) { return m.isBackuping.get() && m.backupProgress.get() == 0.5f && m.backupMessage.get() == "x"; }},
+        {R"({"key":"backup","srpid":5,"state":0,"progress":0,"message":"y"})",
+         [](const Machine& m) { return m.isBackuping.get() && m.backupMessage.get() == "y"; }},
     };
     for (const auto& row : rows) {
         MachinePtr unit = connectedUnit(5);
@@ -68,8 +70,12 @@ TEST_F(DispatcherTest, AMessageForAnotherUnitChangesNothing)
     MachinePtr unit = connectedUnit(5);
     send(R"({"key":"volume","srpid":6,"value":-20,"displayValue":"-20.0 dB"})");
     send(R"({"key":"isMuted","srpid":6,"value":true})");
+    // A backup of the unit connected before still reports after the user connected to this one.
+    send(R"({"key":"backup","srpid":6,"state":4,"progress":0.5,"message":"x"})");
     EXPECT_EQ(unit->volume.get(), -96.0f);
     EXPECT_FALSE(unit->isMuted.get());
+    EXPECT_FALSE(unit->isBackuping.get());
+    EXPECT_EQ(unit->backupMessage.get(), "");
 }
 
 TEST_F(DispatcherTest, StateOfAListedUnitNeverLandsInTheNoMachinePlaceholder)

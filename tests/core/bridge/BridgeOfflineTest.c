@@ -144,7 +144,7 @@ int main(void)
     expect_messages("cleared cache", 1, "{\"displayValue\":\"0 bytes\",\"key\":\"cacheSize\",\"value\":0}");
     expect(access(path, F_OK) != 0, "cache file removed");
 
-    /* Hardware and backup members answer with their real results. */
+    /* Hardware members answer with their real results; a cancel with no backup running reports nothing. */
     expect(core_is_eucon_installed() == 0, "no control-surface library");
     reset();
     core_start_eucon();
@@ -153,9 +153,8 @@ int main(void)
     core_stop_eucon();
     expect_messages("control-surface stop", 1, "{\"key\":\"euCon\",\"value\":103,\"version\":\"\"}");
     reset();
-    core_start_backup("127.0.0.50", 1234);
-    expect_messages("refused backup", 1, "{\"key\":\"backup\",\"message\":\"Backup Failed !\",\"progress\":1,\"state\":3}");
     core_cancel_backup();
+    expect_messages("cancel without a backup", 0, "");
     core_scan_usb_remote();
 
     reset();

@@ -181,8 +181,8 @@ TEST_F(SorvaneServiceTest, ApplicationNotificationsBecomeTheirMessages)
          R"({"key":"remote_socket","value":102})"},
         {"remote midi", [] { return new USBRemoteMIDIStatusChangeNotification(0); },
          R"({"key":"remote_midi","value":0})"},
-        {"backup", [] { return new BackupManagerStatusChangeNotification(4, 0.5f, "x"); },
-         R"({"key":"backup","message":"x","progress":0.5,"state":4})"},
+        {"backup", [] { return new BackupManagerStatusChangeNotification(4, 0.5f, "x", 1234); },
+         R"({"key":"backup","message":"x","progress":0.5,"srpid":1234,"state":4})"},
         {"initialization without a socket side",
          [&] { return new MonitoringInitializationChangeNotification(1, &client); },
          R"({"advancedMonitoringEnabled":false,"classId":0,"ip":"","key":"initialization","socketUUID":"",)"
