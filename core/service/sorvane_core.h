@@ -79,6 +79,10 @@ void core_cancel_updates(int srpid);
 int core_compare_versions(const char* first, const char* second);
 void core_clear_cache(void);
 void core_update_cache_size(void);
+/* Copies the unit's FTP tree into "<downloads>/<srpid>/<YYYY-MM-DD HH.MM>/" (UTC; " (2)" ... for a second backup
+ * in the same minute), with the account and port of the settings "backupFtpUser", "backupFtpPassword" and
+ * "backupFtpPort" (default "wdn", the srpid, 21). Reports come as "backup" messages with the srpid: 0, 4 ..., then
+ * 2 "Backup done." or 3 "Backup Failed ! ..." saying what failed; a cancel adds 1 before the end. */
 void core_start_backup(const char* host, int srpid);
 void core_cancel_backup(void);
 
