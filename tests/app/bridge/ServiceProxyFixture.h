@@ -35,6 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         std::filesystem::remove_all(testRoot());
+        ::setenv("HOME", (testRoot() / "home").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (testRoot() / "cache").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (testRoot() / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (testRoot() / "data").c_str(), 1);

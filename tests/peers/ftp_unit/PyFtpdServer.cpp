@@ -20,11 +20,12 @@ namespace {
 
 // The system's interpreter: the one the Debian package installs into. A python3 found first on PATH may lack it.
 constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kStarted = ">>> starting FTP server on 127.0.0.1:";
+constexpr const char* kStarted = ">>> starting FTP server on ";
 
 } // namespace
 
-PyFtpdServer::PyFtpdServer(const std::string& folder, const std::string& user, const std::string& password)
+PyFtpdServer::PyFtpdServer(const std::string& folder, const std::string& user, const std::string& password,
+                           const std::string& address)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -33,7 +34,7 @@ PyFtpdServer::PyFtpdServer(const std::string& folder, const std::string& user, c
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    std::vector<std::string> arguments{kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", folder,
+    std::vector<std::string> arguments{kPython, "-m", "pyftpdlib", "-i", address, "-p", "0", "-d", folder,
                                        "-u", user, "-P", password};
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -60,9 +61,10 @@ PyFtpdServer::PyFtpdServer(const std::string& folder, const std::string& user, c
         if (n <= 0)
             break;
         text.append(buffer, static_cast<std::size_t>(n));
-        const auto at = text.find(kStarted);
-        if (at != std::string::npos)
-            _port = static_cast<std::uint16_t>(std::stoi(text.substr(at + std::strlen(kStarted))));
+        const std::string started = kStarted + address + ":";
+        const auto at = text.find(started);
+        if (at != std::string::npos && text.find(',', at) != std::string::npos)
+            _port = static_cast<std::uint16_t>(std::stoi(text.substr(at + started.size())));
     }
     _log = text;
     if (_port == 0) {

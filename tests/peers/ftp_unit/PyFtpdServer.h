@@ -8,12 +8,14 @@
 
 namespace SorvaneTest {
 
-// A real FTP server for the tests: Debian's pyftpdlib (python3-pyftpdlib), started on 127.0.0.1 on a port of the
-// kernel's choice, read-only, serving folder to one account. Stopped (and waited for) on destruction.
+// A real FTP server for the tests: Debian's pyftpdlib (python3-pyftpdlib), started on a loopback address (127.0.0.1
+// unless given) on a port of the kernel's choice, read-only, serving folder to one account. Stopped (and waited
+// for) on destruction.
 class PyFtpdServer {
 public:
     // Throws std::runtime_error, with the server's own words, when it does not start.
-    PyFtpdServer(const std::string& folder, const std::string& user, const std::string& password);
+    PyFtpdServer(const std::string& folder, const std::string& user, const std::string& password,
+                 const std::string& address = "127.0.0.1");
     ~PyFtpdServer();
     PyFtpdServer(const PyFtpdServer&) = delete;
     PyFtpdServer& operator=(const PyFtpdServer&) = delete;
