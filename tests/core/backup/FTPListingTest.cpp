@@ -63,7 +63,7 @@ TEST(FTPListingTest, OnlyPlainNamesAreSafe)
 {
     for (const char* name : {"a.ogf", "a b.ogf", "Config_1.ogf", "...", "Préset", ".hidden"})
         EXPECT_TRUE(FTPListing::isSafeName(name)) << name;
-    for (const std::string name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
+    for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
                                    std::string("/etc/x"), std::string("a\\b"), std::string("..\\..\\x"),
                                    std::string("a\0b", 3), std::string("a\nDELE b"), std::string("\x1b[31mred"),
                                    std::string("tab\there"), std::string("del\x7f")})
