@@ -1,0 +1,7 @@
+#include "svenvelope/svenvelope_EnvelopeElement.h"
+
+namespace svenvelope {
+
+EnvelopeElement::~EnvelopeElement() = default;
+
+} // namespace svenvelope

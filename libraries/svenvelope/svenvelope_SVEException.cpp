@@ -1,0 +1,7 @@
+#include "svenvelope/svenvelope_SVEException.h"
+
+namespace svenvelope {
+
+SVEException::~SVEException() = default;
+
+} // namespace svenvelope

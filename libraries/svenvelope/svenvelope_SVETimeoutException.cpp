@@ -1,0 +1,7 @@
+#include "svenvelope/svenvelope_SVETimeoutException.h"
+
+namespace svenvelope {
+
+SVETimeoutException::~SVETimeoutException() = default;
+
+} // namespace svenvelope

@@ -1,0 +1,7 @@
+#include "svenvelope/svenvelope_SVEnvelopeException.h"
+
+namespace svenvelope {
+
+SVEnvelopeException::~SVEnvelopeException() = default;
+
+} // namespace svenvelope
