@@ -1,0 +1,83 @@
+#include "svecommon/status/v1/svecommon_StatusRecordKey.h"
+
+#include "svecommon/status/v1/svecommon_StatusEnvelopeElement_v1.h"
+#include "svecommon/svecommon_StatusSettings.h"
+
+#include "svcrypto/svcrypto_PKey.h"
+
+namespace svecommon::v1 {
+
+namespace {
+
+using Element = StatusEnvelopeElement_v1;
+
+struct ValueBytes {
+    std::uint8_t bytes[4];
+    explicit ValueBytes(std::uint32_t value) noexcept { svcrypto::storeLittleEndian(bytes, value); }
+    svcrypto::ByteRange range() const noexcept { return {bytes, sizeof bytes}; }
+};
+
+svcrypto::ByteRange bytesOf(const svcrypto::Identifier& identifier) noexcept
+{
+    return {identifier.bytes().data(), identifier.bytes().size()};
+}
+
+} // namespace
+
+IdentifierDigests::IdentifierDigests(std::uint32_t value, const svcrypto::Identifier& firstIdentifier,
+                                     const svcrypto::Identifier& secondIdentifier)
+{
+    const ValueBytes key(value);
+    svcrypto::hmacSha256(key.range(), bytesOf(firstIdentifier), first);
+    svcrypto::hmacSha256(key.range(), bytesOf(secondIdentifier), second);
+}
+
+bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
+                   const svcrypto::Identifier& second, RecordSealing& out)
+{
+    if (kind == Element::Idle || kind > Element::InternalTarget)
+        return false;
+    const bool firstValue = kind == Element::Fetching || kind == Element::Committing || kind == Element::InternalSource;
+
+    svcrypto::MixedBuffer<64> text;
+    StatusSettings::read(firstValue ? StatusSettings::Item::RecordValueFirst : StatusSettings::Item::RecordValueSecond,
+                         text);
+    svcrypto::MixedBuffer<64> publicValue;
+    decodeBase64(reinterpret_cast<const char*>(text.data()), text.size(), publicValue);
+
+    const ValueBytes context(value);
+    const IdentifierDigests digests(value, first, second);
+    svcrypto::MixedBuffer<32> valueDigest;
+    svcrypto::hmacSha256(context.range(), publicValue.span(), valueDigest);
+    svcrypto::MixedBuffer<128> keyInput;
+    keyInput.resize(96);
+    svcrypto::copyBytes(keyInput.data(), valueDigest.data(), 32);
+    svcrypto::copyBytes(keyInput.data() + 32, digests.first.data(), 32);
+    svcrypto::copyBytes(keyInput.data() + 64, digests.second.data(), 32);
+
+    svcrypto::MixedBuffer<64> label;
+    StatusSettings::read(StatusSettings::Item::RecordLabel, label);
+    svcrypto::MixedBuffer<32> keyBytes;
+    keyBytes.resize(32);
+    svcrypto::hkdf(keyInput.span(), label.span(), context.range(), keyBytes.span());
+    out.key.fromBytes(keyBytes.span());
+
+    switch (kind) {
+    case Element::Initiating:
+    case Element::Responding:
+    case Element::Committing: {
+        const bool reversed = kind == Element::Committing;
+        out.additionalData.resize(64);
+        svcrypto::copyBytes(out.additionalData.data(), (reversed ? digests.second : digests.first).data(), 32);
+        svcrypto::copyBytes(out.additionalData.data() + 32, (reversed ? digests.first : digests.second).data(), 32);
+        break;
+    }
+    default:
+        out.additionalData.resize(32);
+        svcrypto::xorBuffers(digests.first.span(), digests.second.span(), out.additionalData.span());
+        break;
+    }
+    return true;
+}
+
+} // namespace svecommon::v1

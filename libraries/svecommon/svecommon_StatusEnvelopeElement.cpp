@@ -1,0 +1,7 @@
+#include "svecommon/svecommon_StatusEnvelopeElement.h"
+
+namespace svecommon {
+
+StatusEnvelopeElement::~StatusEnvelopeElement() = default;
+
+} // namespace svecommon
