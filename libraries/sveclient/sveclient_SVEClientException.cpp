@@ -1,0 +1,7 @@
+#include "sveclient/sveclient_SVEClientException.h"
+
+namespace sveclient {
+
+SVEClientException::~SVEClientException() = default;
+
+} // namespace sveclient
