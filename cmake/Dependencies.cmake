@@ -1,7 +1,7 @@
 # Every outside library the project uses, found once for all components.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-find_package(Poco REQUIRED COMPONENTS Foundation Net JSON Util XML)
+find_package(Poco REQUIRED COMPONENTS Foundation Net NetSSL Crypto JSON Util XML)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(RapidJSON REQUIRED)

@@ -40,10 +40,9 @@ Application::Application()
 {
     _service.setUpdateQueries(
         [this](int srpid) {
-            return _updates.findCommand(srpid, Communication::Update::UpdatesManager::kSoftwareUpdateMask) !=
-                   nullptr;
+            return !_updates.findCommand(srpid, Communication::Update::UpdatesManager::kSoftwareUpdateMask).isNull();
         },
-        [this](int srpid) { return _updates.isSoftwareDownloaded(srpid); });
+        [this](int srpid) { return _updates.isSoftwareUpdateDownloaded(srpid); });
     addDelegates();
 }
 

@@ -264,18 +264,22 @@ bool core_set_main_destination(int destination)
 
 void core_check_updates(const char* host, int srpid, int development)
 {
-    guarded(__func__, [&] { Application::instance().updates().checkSecureUpdate(text(host), srpid, development); });
+    guarded(__func__,
+            [&] { Application::instance().updates().checkSecureUpdates(text(host), srpid, development != 0); });
 }
 
-void core_start_update(const char* host, int a, int b, int c, int d)
+void core_start_update(const char* host, int srpid, int installSoftware, int, int development)
 {
-    guarded(__func__, [&] { Application::instance().updates().startUpdate(text(host), a, b, c, d); });
+    guarded(__func__, [&] {
+        Application::instance().updates().updateUnit(text(host), srpid, installSoftware != 0, development != 0);
+    });
 }
 
 void core_cancel_updates(int srpid)
 {
     guarded(__func__, [&] {
-        Application::instance().updates().cancel(srpid, Sorvane::Communication::Update::UpdatesManager::kCancelMask);
+        Application::instance().updates().cancelUpdates(srpid,
+                                                        Sorvane::Communication::Update::UpdatesManager::kCancelMask);
     });
 }
 
@@ -292,7 +296,7 @@ void core_clear_cache(void)
 
 void core_update_cache_size(void)
 {
-    guarded(__func__, [] { Application::instance().updates().cacheSize(); });
+    guarded(__func__, [] { Application::instance().updates().refreshCacheSize(); });
 }
 
 void core_start_backup(const char* host, int srpid)

@@ -398,14 +398,14 @@ void SorvaneService::onUpdateCommand(const Poco::AutoPtr<UpdateCommandChangeNoti
     if (!command)
         return;
     UpdateCommandView view;
-    view.type = command->type();
+    view.type = command->kind();
     view.srpid = command->srpid();
     view.status = n->status();
-    view.errorNumber = command->errorNumber();
+    view.errorNumber = command->errorCode();
     view.url = command->url();
     view.running = command->isRunning();
     view.progress = command->progress();
-    view.reply = command->reply();
+    view.reply = command->result().value_or(std::string());
     UnitQuery inProgress, downloaded;
     {
         std::lock_guard lock(_mutex);

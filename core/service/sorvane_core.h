@@ -73,8 +73,13 @@ bool core_recall_volume(void);
 bool core_set_listening_format(int symbolId);
 bool core_set_main_destination(int destination);
 
-void core_check_updates(const char* host, int a, int b);
-void core_start_update(const char* host, int a, int b, int c, int d);
+/* Software updates of a unit at host ("address" or "address:port"). Check and start may block the calling thread
+ * while the commands run (start: a whole download, upload and installation); cancel returns at once and stops a
+ * running transfer within about a second. The outcome arrives as "checkSecureUpdates", "download", "upload",
+ * "verifyInstall" and "cacheSize" messages. */
+void core_check_updates(const char* host, int srpid, int development);
+/* reserved is ignored. */
+void core_start_update(const char* host, int srpid, int install_software, int reserved, int development);
 void core_cancel_updates(int srpid);
 int core_compare_versions(const char* first, const char* second);
 void core_clear_cache(void);

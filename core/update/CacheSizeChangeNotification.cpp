@@ -1,6 +1,6 @@
 #include "update/CacheSizeChangeNotification.h"
 
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 namespace Sorvane::Notification {
@@ -12,26 +12,26 @@ CacheSizeChangeNotification::CacheSizeChangeNotification(std::uint64_t bytes, st
 
 std::string CacheSizeChangeNotification::name() const
 {
-    return "CacheSizeChange " + std::to_string(_bytes);
+    return "CacheSizeChange (" + _displayText + ")";
 }
 
 std::string CacheSizeChangeNotification::formatSize(std::uint64_t bytes)
 {
-    if (bytes < 1024)
-        return std::to_string(bytes) + " bytes";
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    double value = static_cast<double>(bytes) / 1024.0;
-    std::size_t unit = 0;
-    while (value >= 1023.95 && unit + 1 < sizeof(units) / sizeof(units[0])) {
-        value /= 1024.0;
-        ++unit;
+    static const char* const units[] = {"octet(s)", "Ko", "Mo", "Go", "To", "Po", "Eo"};
+    // The whole power of 1024 below the size, counted in integers so that 1024^n itself is never taken for the
+    // power below it.
+    std::size_t index = 0;
+    std::uint64_t power = 1;
+    while (index + 1 < sizeof units / sizeof units[0] && bytes / power >= 1024) {
+        power *= 1024;
+        ++index;
     }
+    if (index == 0)
+        return std::to_string(bytes) + " " + units[0];
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string number = text;
-    if (number.size() > 2 && number.compare(number.size() - 2, 2, ".0") == 0)
-        number.resize(number.size() - 2);
-    return number + " " + units[unit];
+    const double value = static_cast<double>(bytes) / static_cast<double>(power);
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+    return std::string(text, end) + " " + units[index];
 }
 
 } // namespace Sorvane::Notification

@@ -15,9 +15,11 @@ public:
     std::uint64_t bytes() const noexcept { return _bytes; }
     const std::string& displayText() const noexcept { return _displayText; }
 
+    // "CacheSizeChange (<display text>)"
     std::string name() const override;
 
-    // "0 bytes", "512 bytes", "1.5 KB", "1 MB", "2.3 GB": binary units, one decimal, a trailing ".0" dropped.
+    // Powers of 1024, two decimals past bytes: "0 octet(s)", "1023 octet(s)", "1.50 Ko", "1.00 Mo", ... "To",
+    // then "Po" and "Eo" up to the largest 64-bit size. The decimal point is a point in every locale.
     static std::string formatSize(std::uint64_t bytes);
 
 protected:

@@ -9,10 +9,9 @@ UpdateCommandChangeNotification::UpdateCommandChangeNotification(std::uint8_t st
 
 std::string UpdateCommandChangeNotification::name() const
 {
-    std::string text = "UpdateCommandChange code " + std::to_string(_status);
-    if (_command)
-        text += " (type " + std::to_string(_command->type()) + " #" + std::to_string(_command->srpid()) + ")";
-    return text;
+    const std::string display = _command ? _command->displayName() : "Undefined";
+    const std::string srpid = _command ? std::to_string(_command->srpid()) : "0";
+    return "UpdateOperationChange (" + display + ") code " + std::to_string(_status) + " (#" + srpid + ")";
 }
 
 } // namespace Sorvane::Notification

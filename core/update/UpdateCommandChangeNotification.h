@@ -10,7 +10,8 @@
 
 namespace Sorvane::Notification {
 
-// A step of a software update changed its status (0: done without error). Posted on the command's thread.
+// An update command changed its status (0: done without error). Posted on the thread that fired the status;
+// holds a reference to the command, so the command stays valid while the notification is delivered.
 class UpdateCommandChangeNotification : public Poco::Notification {
 public:
     using Command = Sorvane::Communication::Update::SimpleUpdateCommand;
@@ -20,6 +21,7 @@ public:
     std::uint8_t status() const noexcept { return _status; }
     Command* command() const noexcept { return _command.get(); }
 
+    // "UpdateOperationChange (<display name>) code <status> (#<srpid>)"
     std::string name() const override;
 
 protected:

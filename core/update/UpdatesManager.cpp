@@ -1,24 +1,36 @@
 #include "update/UpdatesManager.h"
 
 #include "base/FileSystem.h"
+#include "base/Logger.h"
 #include "base/NotificationPosting.h"
 #include "unit/Version.h"
-#include "base/Logger.h"
 #include "update/CacheSizeChangeNotification.h"
+#include "update/CheckUpdateCleanupCommand.h"
+#include "update/MacroUpdateCommand.h"
+#include "update/SoftwareDownloadCommand.h"
+#include "update/SoftwareUploadComand.h"
+#include "update/SoftwareValuesObject.h"
+#include "update/SoftwareVerifyInstallCommand.h"
+#include "update/UnitAddress.h"
 #include "update/UpdateCommandChangeNotification.h"
+#include "update/UpdateSettings.h"
 
-#include <Poco/JSON/Object.h>
+#include <Poco/Delegate.h>
 #include <Poco/JSON/Parser.h>
+#include <Poco/URI.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace Sorvane::Communication::Update {
 
 namespace fs = std::filesystem;
+using Network::FileSystem;
+using Network::FolderKind;
 
 namespace {
 
@@ -29,32 +41,23 @@ std::string withSlash(std::string folder)
     return folder;
 }
 
-std::uint64_t sizeOf(const fs::path& path)
+bool hasControlCharacter(const std::string& text)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error)
-        return 0;
-    if (fs::is_regular_file(status)) {
-        const std::uintmax_t size = fs::file_size(path, error);
-        return error ? 0 : size;
-    }
-    if (!fs::is_directory(status))
-        return 0;
-    std::uint64_t total = 0;
-    fs::directory_iterator it(path, error), end;
-    if (error) {
-        logLine(LogError, "[io/filesystem] %s", error.message().c_str());
-        return 0;
-    }
-    for (; it != end; it.increment(error)) {
-        if (error) {
-            logLine(LogError, "[io/filesystem] %s", error.message().c_str());
-            break;
-        }
-        total += sizeOf(it->path());
-    }
-    return total;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+bool removeFrom(std::list<Poco::AutoPtr<SimpleUpdateCommand>>& list, const SimpleUpdateCommand* command,
+                Poco::AutoPtr<SimpleUpdateCommand>& removed)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == command; });
+    if (it == list.end())
+        return false;
+    removed = *it;
+    list.erase(it);
+    return true;
 }
 
 } // namespace
@@ -68,35 +71,230 @@ UpdatesManager::UpdatesManager(std::string cacheFolder)
         logLine(LogError, "[io/filesystem] %s: %s", _cacheFolder.c_str(), error.message().c_str());
 }
 
+UpdatesManager::~UpdatesManager()
+{
+    std::vector<int> units;
+    {
+        std::lock_guard lock(_mutex);
+        for (const Commands* list : {&_active, &_waiting})
+            for (const auto& command : *list)
+                units.push_back(command->srpid());
+    }
+    for (const int srpid : units)
+        cancelUpdates(srpid, ~0);
+    std::unique_lock lock(_mutex);
+    Commands waiting;
+    waiting.swap(_waiting);
+    _idle.wait(lock, [this] { return !_runnerActive; });
+    for (Commands* list : {&waiting, &_active})
+        for (auto& command : *list)
+            command->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
+    _active.clear();
+}
+
 std::string UpdatesManager::defaultCacheFolder()
 {
-    using Sorvane::Communication::Network::FileSystem;
-    using Sorvane::Communication::Network::FolderKind;
     const std::string& caches = FileSystem::instance().folderPath(FolderKind::Caches);
     // Without a home folder there is no caches folder: keep the files in the temporary folder, never at the root.
     return withSlash(caches.empty() ? fs::temp_directory_path().string() : caches) + "Sorvane/";
 }
 
-void UpdatesManager::checkSecureUpdate(const std::string& host, int srpid, int)
+std::string UpdatesManager::checkCachePath(int srpid) const
 {
-    logLine(LogError, "[update/status] Update check of %s (#%d) is not available in this build", host.c_str(),
-            srpid);
+    return _cacheFolder + "check_updates_" + std::to_string(srpid) + ".json";
 }
 
-void UpdatesManager::startUpdate(const std::string& host, int srpid, int, int, int)
+std::optional<std::string> UpdatesManager::imagePath(const std::string& imageUrl) const
 {
-    logLine(LogError, "[update/software] Software update of %s (#%d) is not available in this build",
-            host.c_str(), srpid);
-    Poco::AutoPtr<SimpleUpdateCommand> download(new SimpleUpdateCommand(SimpleUpdateCommand::SoftwareDownload, srpid));
-    download->setErrorNumber(ENOTSUP);
-    download->setProgress(1.0);
+    try {
+        const Poco::URI uri(imageUrl);
+        for (const auto& [name, value] : uri.getQueryParameters()) {
+            if (name != "key")
+                continue;
+            const auto slash = value.find_last_of('/');
+            const std::string file = slash == std::string::npos ? value : value.substr(slash + 1);
+            if (!FileSystem::isPlainFileName(file) || file.find('\\') != std::string::npos ||
+                hasControlCharacter(file))
+                return std::nullopt;
+            return _cacheFolder + file;
+        }
+    } catch (const Poco::Exception& e) {
+        logLine(LogWarning, "[update/status] %s", e.displayText().c_str());
+    }
+    return std::nullopt;
+}
+
+Poco::JSON::Object::Ptr UpdatesManager::readCachedCheck(int srpid) const
+{
+    const std::string path = checkCachePath(srpid);
+    const FileSystem& files = FileSystem::instance();
+    if (!files.isFile(path, FolderKind::None))
+        return nullptr;
+    std::ostringstream text;
+    files.readFile(text, path, FolderKind::None);
+    try {
+        Poco::JSON::Parser parser;
+        return parser.parse(text.str()).extract<Poco::JSON::Object::Ptr>();
+    } catch (const Poco::Exception& e) {
+        logLine(LogError, "[update/status] %s", e.displayText().c_str());
+    }
+    return nullptr;
+}
+
+void UpdatesManager::checkSecureUpdates(const std::string& address, int srpid, bool development)
+{
+    if (srpid <= 0)
+        return;
+    logLine(LogInformation, "[update/status] Check for Secure Updates for srpid (#%i)", srpid);
+    (void)address;
+    (void)development;
+}
+
+void UpdatesManager::updateUnit(const std::string& address, int srpid, bool installSoftware, bool development)
+{
+    (void)development;
+    const auto unit = UnitAddress::authority(address);
+    if (!unit) {
+        logLine(LogError, "[update/software] Refuse to update a unit at the address '%s'", address.c_str());
+        return;
+    }
+    const UpdateSettings settings = UpdateSettings::read();
+    const TransferOptions options = settings.transferOptions();
+    Poco::AutoPtr<MacroUpdateCommand> macro(new MacroUpdateCommand(srpid));
+    const Poco::JSON::Object::Ptr check = installSoftware ? readCachedCheck(srpid) : nullptr;
+    if (installSoftware && (check.isNull() || !check->has("targetSystemImageURL") ||
+                            !check->has("targetSystemImageMD5"))) {
+        logLine(LogWarning, "[update/status] Check update JSON Not Found!");
+    } else if (installSoftware) {
+        try {
+            const std::string imageUrl = check->getValue<std::string>("targetSystemImageURL");
+            const std::string md5 = check->getValue<std::string>("targetSystemImageMD5");
+            if (const auto image = imagePath(imageUrl)) {
+                auto values = std::make_shared<SoftwareValuesObject>(*image, md5);
+                const std::string base = "http://" + *unit;
+                macro->add(new Command::SoftwareDownloadCommand(srpid, imageUrl, values, options));
+                macro->add(new Command::SoftwareUploadComand(srpid, base + "/file/system/swupdate/update", values,
+                                                             options));
+                macro->add(new Command::SoftwareVerifyInstallCommand(srpid, base + "/rest/system/swupdate", values,
+                                                                     options));
+            }
+        } catch (const Poco::Exception& e) {
+            logLine(LogError, "[update/status] %s", e.displayText().c_str());
+        }
+    }
+    macro->add(new Command::CheckUpdateCleanupCommand(srpid, checkCachePath(srpid)));
+    add(macro);
+}
+
+void UpdatesManager::add(Poco::AutoPtr<SimpleUpdateCommand> command)
+{
+    enqueue(command);
+    runQueue();
+}
+
+void UpdatesManager::enqueue(Poco::AutoPtr<SimpleUpdateCommand> command)
+{
+    std::lock_guard lock(_mutex);
+    command->stateEvent += Poco::delegate(this, &UpdatesManager::onCommandState);
+    command->markQueued();
+    _waiting.push_back(command);
+}
+
+void UpdatesManager::runQueue()
+{
+    for (;;) {
+        Poco::AutoPtr<SimpleUpdateCommand> next;
+        {
+            std::lock_guard lock(_mutex);
+            if (_runnerActive || _waiting.empty())
+                return;
+            next = _waiting.front();
+            _waiting.pop_front();
+            if (next->isCancelled()) {
+                next->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
+                continue;
+            }
+            _active.push_back(next);
+            _runnerActive = true;
+        }
+        next->execute();
+        {
+            std::lock_guard lock(_mutex);
+            _runnerActive = false;
+        }
+        _idle.notify_all();
+    }
+}
+
+void UpdatesManager::onCommandState(const void*, const SimpleUpdateCommandArgs& args)
+{
     Sorvane::Notification::postNotification(
-        new Sorvane::Notification::UpdateCommandChangeNotification(100, download.get()));
+        new Sorvane::Notification::UpdateCommandChangeNotification(args.status, &args.command), true);
+    if (args.status != SimpleUpdateCommand::kFinished)
+        return;
+    refreshCacheSize();
+    Poco::AutoPtr<SimpleUpdateCommand> finished;
+    {
+        std::lock_guard lock(_mutex);
+        if (!removeFrom(_active, &args.command, finished))
+            removeFrom(_waiting, &args.command, finished);
+    }
+    if (!finished.isNull())
+        finished->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
 }
 
-void UpdatesManager::cancel(int srpid, int typeMask)
+bool UpdatesManager::findLocked(int srpid, int mask, Poco::AutoPtr<SimpleUpdateCommand>& top,
+                                Poco::AutoPtr<SimpleUpdateCommand>& match) const
 {
-    logLine(LogInformation, "[update/status] Cancel commands 0x%x of #%d: none queued", typeMask, srpid);
+    for (const Commands* list : {&_active, &_waiting}) {
+        for (const auto& command : *list) {
+            if (command->srpid() != srpid)
+                continue;
+            if (const auto* macro = dynamic_cast<const MacroUpdateCommand*>(command.get())) {
+                if (auto child = macro->findChild(mask); !child.isNull()) {
+                    top = command;
+                    match = child;
+                    return true;
+                }
+            } else if ((command->kind() & mask) != 0 && !command->isCancelled()) {
+                top = command;
+                match = command;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Poco::AutoPtr<SimpleUpdateCommand> UpdatesManager::findCommand(int srpid, int mask) const
+{
+    std::lock_guard lock(_mutex);
+    Poco::AutoPtr<SimpleUpdateCommand> top, match;
+    findLocked(srpid, mask, top, match);
+    return match;
+}
+
+void UpdatesManager::cancelUpdates(int srpid, int mask)
+{
+    for (;;) {
+        // The top-level command is held too: a macro must outlive its child's cancel report.
+        Poco::AutoPtr<SimpleUpdateCommand> top, match;
+        {
+            std::lock_guard lock(_mutex);
+            if (!findLocked(srpid, mask, top, match))
+                return;
+        }
+        match->cancel();
+        if (match.get() != top.get())
+            continue;
+        Poco::AutoPtr<SimpleUpdateCommand> removed;
+        {
+            std::lock_guard lock(_mutex);
+            removeFrom(_waiting, top.get(), removed);
+        }
+        if (!removed.isNull())
+            removed->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
+    }
 }
 
 int UpdatesManager::compareVersions(const std::string& first, const std::string& second) const
@@ -113,10 +311,10 @@ int UpdatesManager::compareVersions(const std::string& first, const std::string&
 
 std::uint64_t UpdatesManager::cacheBytes() const
 {
-    return sizeOf(_cacheFolder);
+    return FileSystem::instance().size(_cacheFolder, FolderKind::None);
 }
 
-void UpdatesManager::cacheSize()
+void UpdatesManager::refreshCacheSize()
 {
     const std::uint64_t bytes = cacheBytes();
     Sorvane::Notification::postNotification(new Sorvane::Notification::CacheSizeChangeNotification(
@@ -125,60 +323,22 @@ void UpdatesManager::cacheSize()
 
 void UpdatesManager::clearCache()
 {
-    std::error_code error;
-    fs::directory_iterator it(_cacheFolder, error), end;
-    for (; !error && it != end; it.increment(error)) {
-        // Files and links directly in the folder; subfolders and what they hold stay.
-        std::error_code fileError;
-        const fs::file_status status = it->symlink_status(fileError);
-        if (!fileError && (fs::is_regular_file(status) || fs::is_symlink(status)))
-            fs::remove(it->path(), fileError);
-        if (fileError) {
-            logLine(LogError, "[io/filesystem] %s", fileError.message().c_str());
-            break;
-        }
-    }
-    if (error)
-        logLine(LogError, "[io/filesystem] %s", error.message().c_str());
-    cacheSize();
+    FileSystem::instance().removeFiles(_cacheFolder, FolderKind::None);
+    refreshCacheSize();
 }
 
-SimpleUpdateCommand* UpdatesManager::findCommand(int, int) const
+bool UpdatesManager::isSoftwareUpdateDownloaded(int srpid) const
 {
-    return nullptr;
-}
-
-bool UpdatesManager::isSoftwareDownloaded(int srpid) const
-{
-    const fs::path check = fs::path(_cacheFolder) / ("check_updates_" + std::to_string(srpid) + ".json");
-    std::ifstream in(check, std::ios::binary);
-    if (!in) {
+    const Poco::JSON::Object::Ptr check = readCachedCheck(srpid);
+    if (check.isNull() || !check->has("targetSystemImageURL")) {
         logLine(LogWarning, "[update/status] Check update JSON Not Found!");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        Poco::JSON::Parser parser;
-        const auto reply = parser.parse(text.str()).extract<Poco::JSON::Object::Ptr>();
-        if (!reply || !reply->has("targetSystemImageURL"))
-            return false;
-        // Only the last step of the URL names the local file: the reply cannot point outside the cache folder.
-        std::string name = reply->getValue<std::string>("targetSystemImageURL");
-        const auto query = name.find_first_of("?#");
-        if (query != std::string::npos)
-            name.erase(query);
-        const auto slash = name.find_last_of('/');
-        if (slash != std::string::npos)
-            name.erase(0, slash + 1);
-        if (name.empty() || name == "." || name == "..")
-            return false;
-        std::error_code error;
-        return fs::is_regular_file(fs::path(_cacheFolder) / name, error);
+        const auto image = imagePath(check->getValue<std::string>("targetSystemImageURL"));
+        return image && FileSystem::instance().isFile(*image, FolderKind::None);
     } catch (const Poco::Exception& e) {
         logLine(LogError, "[update/status] %s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        logLine(LogError, "[update/status] %s", e.what());
     }
     return false;
 }

@@ -138,10 +138,10 @@ int main(void)
     }
     reset();
     core_update_cache_size();
-    expect_messages("cache size", 1, "{\"displayValue\":\"1 MB\",\"key\":\"cacheSize\",\"value\":1048576}");
+    expect_messages("cache size", 1, "{\"displayValue\":\"1.00 Mo\",\"key\":\"cacheSize\",\"value\":1048576}");
     reset();
     core_clear_cache();
-    expect_messages("cleared cache", 1, "{\"displayValue\":\"0 bytes\",\"key\":\"cacheSize\",\"value\":0}");
+    expect_messages("cleared cache", 1, "{\"displayValue\":\"0 octet(s)\",\"key\":\"cacheSize\",\"value\":0}");
     expect(access(path, F_OK) != 0, "cache file removed");
 
     /* Hardware members answer with their real results; a cancel with no backup running reports nothing. */
@@ -157,15 +157,11 @@ int main(void)
     expect_messages("cancel without a backup", 0, "");
     core_scan_usb_remote();
 
+    /* An update without a cached check has nothing to install: only its clean-up runs, then the cache size. */
     reset();
-    core_start_update("127.0.0.50", 1234, 4, 0, 0);
-    expect_messages("refused update", 1,
-                    "{\"errno\":95,\"isInProgress\":false,\"key\":\"download\",\"progress\":1,\"srpid\":1234,"
-                    "\"status\":100,\"url\":\"\"}");
+    core_start_update("127.0.0.50", 1234, 1, 0, 0);
+    expect_messages("update without a check", 1, "{\"displayValue\":\"0 octet(s)\",\"key\":\"cacheSize\",\"value\":0}");
     core_cancel_updates(1234);
-    reset();
-    core_check_updates("127.0.0.50", 1234, 0);
-    expect_messages("secure check not offered: nothing reports success", 0, "");
 
     expect(context_seen, "the context given with the callback comes back");
 

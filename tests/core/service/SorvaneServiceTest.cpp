@@ -1,6 +1,7 @@
 #include "service/SorvaneService.h"
 #include "service/JsonWriter.h"
 
+#include "ScriptedUpdateCommand.h"
 #include "StubMonitoringClient.h"
 
 #include "network/DNSServiceDiscovery.h"
@@ -33,6 +34,7 @@ using namespace Sorvane::Notification;
 using namespace Sorvane::Communication::Monitoring;
 using Sorvane::Communication::Update::SimpleUpdateCommand;
 using Sorvane::Service::SorvaneService;
+using SorvaneTest::ScriptedUpdateCommand;
 
 namespace {
 
@@ -139,8 +141,8 @@ TEST_F(SorvaneServiceTest, MonitoringNotificationsBecomeTheirMessages)
          R"({"id":3,"key":"currentSpeakerSet","name":"Main","srpid":1234})"},
         {"speaker sets", [&] { return new MonitoringSetupSpeakerSetChangeNotification(sets, &client); },
          R"({"key":"speakersSets","srpid":1234,"values":[{"id":0,"name":"Near"},{"id":4,"name":"Far \"x\""}]})"},
-        {"cache size", [&] { return new CacheSizeChangeNotification(1048576, "1 MB"); },
-         R"({"displayValue":"1 MB","key":"cacheSize","value":1048576})"},
+        {"cache size", [&] { return new CacheSizeChangeNotification(1048576, "1.00 Mo"); },
+         R"({"displayValue":"1.00 Mo","key":"cacheSize","value":1048576})"},
     };
     for (const auto& row : cases) {
         const std::vector<std::string> emitted = post(row.make());
@@ -328,23 +330,23 @@ TEST_F(SorvaneServiceTest, UpdateCommandsAskTheUpdatesManager)
     std::vector<int> asked;
     service.setUpdateQueries([&](int srpid) { asked.push_back(srpid); return true; },
                              [](int) { return false; });
-    Poco::AutoPtr<SimpleUpdateCommand> download(new SimpleUpdateCommand(SimpleUpdateCommand::SoftwareDownload, 9, "u"));
-    download->setRunning(true);
-    download->setProgress(0.25);
+    Poco::AutoPtr<ScriptedUpdateCommand> download(new ScriptedUpdateCommand(SimpleUpdateCommand::SoftwareDownload, 9, "u"));
+    download->setRunningForTest(true);
+    download->setProgressForTest(0.25);
     EXPECT_EQ(post(new UpdateCommandChangeNotification(3, download.get())),
               std::vector<std::string>{
                   R"({"errno":0,"isInProgress":true,"key":"download","progress":0.25,"srpid":9,"status":3,"url":"u"})"});
 
-    Poco::AutoPtr<SimpleUpdateCommand> check(new SimpleUpdateCommand(SimpleUpdateCommand::SecureCheckCommit, 9));
-    check->setReply(R"({"targetSystemVersion":"4.3.1"})");
+    Poco::AutoPtr<ScriptedUpdateCommand> check(new ScriptedUpdateCommand(SimpleUpdateCommand::SecureCheckCommit, 9));
+    check->setResultForTest(R"({"targetSystemVersion":"4.3.1"})");
     EXPECT_EQ(post(new UpdateCommandChangeNotification(0, check.get())),
               std::vector<std::string>{R"({"isSoftwareUpdateDownloaded":false,"isSoftwareUpdateInProgress":true,)"
                                        R"("key":"checkSecureUpdates","srpid":9,"targetSystemVersion":"4.3.1"})"});
     EXPECT_EQ(asked, std::vector<int>{9});
 
-    check->setReply("not json");
+    check->setResultForTest("not json");
     EXPECT_TRUE(post(new UpdateCommandChangeNotification(0, check.get())).empty());
-    Poco::AutoPtr<SimpleUpdateCommand> reboot(new SimpleUpdateCommand(SimpleUpdateCommand::Reboot, 9));
+    Poco::AutoPtr<ScriptedUpdateCommand> reboot(new ScriptedUpdateCommand(SimpleUpdateCommand::Reboot, 9));
     EXPECT_TRUE(post(new UpdateCommandChangeNotification(0, reboot.get())).empty());
 }
 

@@ -1,47 +1,66 @@
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 
+#include "ScriptedUpdateCommand.h"
+
 #include <Poco/AutoPtr.h>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdint>
+
 using Sorvane::Communication::Update::SimpleUpdateCommand;
 using Sorvane::Notification::CacheSizeChangeNotification;
 using Sorvane::Notification::UpdateCommandChangeNotification;
+using SorvaneTest::ScriptedUpdateCommand;
 
 namespace {
 
-TEST(CacheSizeChangeNotificationTest, DisplayTextInBinaryUnits)
+TEST(CacheSizeChangeNotificationTest, DisplayTextInPowersOf1024)
 {
     const struct {
         std::uint64_t bytes;
         const char* text;
     } cases[] = {
-        {0, "0 bytes"},
-        {1023, "1023 bytes"},
-        {1024, "1 KB"},
-        {1536, "1.5 KB"},
-        {1048575, "1 MB"},
-        {1048576, "1 MB"},
-        {5ull * 1024 * 1024 * 1024 / 2, "2.5 GB"},
-        {UINT64_MAX, "16 EB"},
+        {0, "0 octet(s)"},
+        {1023, "1023 octet(s)"},
+        {1024, "1.00 Ko"},
+        {1536, "1.50 Ko"},
+        {1048575, "1024.00 Ko"},
+        {1048576, "1.00 Mo"},
+        {5ull * 1024 * 1024 * 1024 / 2, "2.50 Go"},
+        {1ull << 40, "1.00 To"},
+        {1ull << 50, "1.00 Po"},
+        {UINT64_MAX, "16.00 Eo"},
     };
     for (const auto& row : cases)
         EXPECT_EQ(CacheSizeChangeNotification::formatSize(row.bytes), row.text) << row.bytes;
 }
 
-TEST(UpdateCommandChangeNotificationTest, KeepsItsCommandAliveWhileDelivered)
+TEST(CacheSizeChangeNotificationTest, DecimalPointInADecimalCommaLocale)
+{
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    EXPECT_EQ(CacheSizeChangeNotification::formatSize(1536), "1.50 Ko");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(UpdateCommandChangeNotificationTest, NamesTheStepAndKeepsItsCommandAlive)
 {
     Poco::AutoPtr<UpdateCommandChangeNotification> notification;
     {
-        Poco::AutoPtr<SimpleUpdateCommand> command(new SimpleUpdateCommand(SimpleUpdateCommand::SoftwareDownload, 9, "u"));
-        command->setProgress(0.25);
+        Poco::AutoPtr<ScriptedUpdateCommand> command(
+            new ScriptedUpdateCommand(SimpleUpdateCommand::SoftwareDownload, 1234, "u"));
+        command->setProgressForTest(0.25);
         notification = new UpdateCommandChangeNotification(3, command.get());
     }
     ASSERT_NE(notification->command(), nullptr);
     EXPECT_EQ(notification->command()->url(), "u");
     EXPECT_EQ(notification->command()->progress(), 0.25);
-    EXPECT_EQ(notification->name(), "UpdateCommandChange code 3 (type 16 #9)");
+    EXPECT_EQ(notification->name(), "UpdateOperationChange (Scripted) code 3 (#1234)");
+    Poco::AutoPtr<CacheSizeChangeNotification> size(new CacheSizeChangeNotification(1536, "1.50 Ko"));
+    EXPECT_EQ(size->name(), "CacheSizeChange (1.50 Ko)");
 }
 
 } // namespace
