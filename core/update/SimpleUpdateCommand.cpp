@@ -111,6 +111,9 @@ std::vector<std::string> SimpleUpdateCommand::split(const std::string& text, con
 
 int SimpleUpdateCommand::transferProgress(std::int64_t total, std::int64_t now)
 {
+    // After a cancel (103) no progress follows.
+    if (isCancelled())
+        return 1;
     if (total > 0) {
         const double fraction = static_cast<double>(now) / static_cast<double>(total);
         setProgress(fraction);

@@ -1,9 +1,8 @@
 #include "update/MacroUpdateCommand.h"
 
+#include "CommandStatusLog.h"
 #include "ScriptedUpdateCommand.h"
 #include "UpdateNotificationRecorder.h"
-
-#include <Poco/Delegate.h>
 
 #include <gtest/gtest.h>
 
@@ -25,20 +24,7 @@ constexpr int A = 0x10;
 constexpr int B = 0x20;
 constexpr int C = 0x40;
 
-// The statuses one command fires on its own event.
-class EventLog {
-public:
-    explicit EventLog(SimpleUpdateCommand& command) : _command(command)
-    {
-        _command.stateEvent += Poco::delegate(this, &EventLog::onState);
-    }
-    ~EventLog() { _command.stateEvent -= Poco::delegate(this, &EventLog::onState); }
-    std::vector<int> statuses;
-
-private:
-    void onState(const void*, const SimpleUpdateCommandArgs& args) { statuses.push_back(args.status); }
-    SimpleUpdateCommand& _command;
-};
+using EventLog = SorvaneTest::CommandStatusLog;
 
 Poco::AutoPtr<ScriptedUpdateCommand> scripted(const char* name, int kind, std::vector<std::uint8_t> statuses = {0})
 {
@@ -66,7 +52,7 @@ TEST(SimpleUpdateCommandTest, RunsStartedThenFinishedAndCancelsOnce)
     command->execute();
     command->cancel();
     command->cancel();
-    EXPECT_EQ(log.statuses, (std::vector<int>{2, 200, 103}));
+    EXPECT_EQ(log.all(), (std::vector<int>{2, 200, 103}));
     EXPECT_EQ(command->kind(), 0);
     EXPECT_EQ(command->displayName(), "Undefined");
 }
@@ -83,7 +69,7 @@ TEST(SimpleUpdateCommandTest, TransferProgressReportsKnownTotalsAndAnswersTheCan
     EXPECT_EQ(command->progress(), 0.75);
     command->cancel();
     EXPECT_NE(SimpleUpdateCommand::downloadProgress(command.get(), 0, 0, 0, 0), 0) << "unknown size, cancelled";
-    EXPECT_EQ(log.statuses, (std::vector<int>{3, 3, 103}));
+    EXPECT_EQ(log.all(), (std::vector<int>{3, 3, 103}));
 }
 
 TEST(SimpleUpdateCommandTest, ACancelEndsAWaitAtOnce)
@@ -105,7 +91,7 @@ TEST(MacroUpdateCommandTest, AnEmptyMacroStartsAndFinishes)
     Poco::AutoPtr<MacroUpdateCommand> macro(new MacroUpdateCommand(9));
     EventLog log(*macro);
     macro->execute();
-    EXPECT_EQ(log.statuses, (std::vector<int>{2, 200}));
+    EXPECT_EQ(log.all(), (std::vector<int>{2, 200}));
     EXPECT_EQ(macro->url(), "blank");
     EXPECT_EQ(macro->kind(), 1);
 }
@@ -122,7 +108,7 @@ TEST(MacroUpdateCommandTest, AFailedChildEndsTheChainAndDropsTheRest)
     macro->execute();
 
     EXPECT_EQ(recorder.statuses(), (Statuses{"A 1", "A 2", "A 0", "A 200", "B 2", "B 100", "B 200"}));
-    EXPECT_EQ(log.statuses, (std::vector<int>{2, 200}));
+    EXPECT_EQ(log.all(), (std::vector<int>{2, 200}));
     EXPECT_EQ(c->executions, 0);
     EXPECT_EQ(c->referenceCount(), 1) << "the macro let go of the child it dropped";
     EXPECT_EQ(macro->pendingCount(), 0u);
