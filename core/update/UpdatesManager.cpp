@@ -145,8 +145,8 @@ void UpdatesManager::checkSecureUpdates(const std::string& address, int srpid, b
 {
     if (srpid <= 0)
         return;
-    logLine(LogInformation, "[update/status] Check for Secure Updates for srpid (#%i)", srpid);
-    (void)address;
+    logLine(LogError, "[update/status] Update check of %s (#%d) is not available in this build", address.c_str(),
+            srpid);
     (void)development;
 }
 
