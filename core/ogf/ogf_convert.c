@@ -5,8 +5,8 @@
 #include <jansson.h>
 
 #include <math.h>
-#include <pthread.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,13 +15,33 @@
 
 typedef struct convert_frame {
     const ogf_t* node;
-    ogf_hash_entry_t** entries;
+    size_t first; /* of its entries in the walk's entry block */
     int32_t count;
     int32_t next;
     const ogf_list_item_t* item;
     int depth;
     int opened;
 } convert_frame_t;
+
+/* Names of the symbols a walk met, so that a tree of many entities asks the shared table, under its lock, once per
+   name rather than once per entry. Counter ids are dense, so the low bits pick the slot. */
+typedef struct name_cache {
+    ogf_sym_t ids[256];
+    const char* names[256];
+} name_cache_t;
+
+static const char* cached_name(name_cache_t* cache, ogf_sym_t id)
+{
+    unsigned slot = id & 255u;
+    if (id && cache->ids[slot] == id)
+        return cache->names[slot];
+    const char* name = ogf_sym2str(id);
+    if (name) {
+        cache->ids[slot] = id;
+        cache->names[slot] = name;
+    }
+    return name;
+}
 
 /* Set while a dump runs: unwritable types become placeholders instead of failing the walk. */
 static _Thread_local int lenient_walk;
@@ -111,7 +131,7 @@ static int walk_array(const ogf_convert_ops* ops, const ogf_t* node, const char*
 }
 
 /* A node that is not a hash or a list; 0 or -1. */
-static int walk_leaf(const ogf_convert_ops* ops, const ogf_t* node, const char* name, int depth)
+static int walk_leaf(const ogf_convert_ops* ops, const ogf_t* node, const char* name, int depth, name_cache_t* names)
 {
     int type = node->common.type;
     switch (type) {
@@ -129,12 +149,12 @@ static int walk_leaf(const ogf_convert_ops* ops, const ogf_t* node, const char* 
         add_text(ops, 4, name, node->p.str ? node->p.str : "", 0, 0);
         return 0;
     case OGF_TYPE_SYMBOL: {
-        char* symbol = ogf_sym2str_dup(node->v.sym);
+        /* Names stay where they are while the table lives. */
+        const char* symbol = cached_name(names, node->v.sym);
         if (symbol)
             add_text(ops, 5, name, symbol, node->v.sym, 1);
         else
             ops->add_simple_element(ops->context, 5, name, "%u", (const char*)NULL, node->v.sym);
-        free(symbol);
         return 0;
     }
     case OGF_TYPE_INT_ARRAY:
@@ -170,14 +190,18 @@ int ogf_convert_parse_ogf(const ogf_convert_ops* ops, const ogf_t* node, const c
 {
     if (!ops || !node)
         return 0;
+    name_cache_t names;
+    memset(names.ids, 0, sizeof names.ids);
     if (!OGF_IS_CONTAINER(node))
-        return walk_leaf(ops, node, name, depth);
+        return walk_leaf(ops, node, name, depth, &names);
     if (!ops->options)
         ogf_fatal(__func__, "options");
     int no_root = (ops->options->flags & OGF_CONVERT_NO_ROOT) != 0;
 
     size_t capacity = 16, count = 0;
     convert_frame_t* frames = ogf_xmalloc(capacity * sizeof(convert_frame_t));
+    /* The entries of every open hash, each frame's after its parent's. */
+    ogf_stack_t entries = {0};
     int result = 0;
 
 #define CONVERT_PUSH(n, nm, d)                                                                                         \
@@ -194,10 +218,12 @@ int ogf_convert_parse_ogf(const ogf_convert_ops* ops, const ogf_t* node, const c
         if (f->opened)                                                                                                 \
             ops->open_element(ops->context, (nm), OGF_IS_HASH(n) ? ((d) == 0 ? 0 : OGF_TYPE_HASH) : OGF_TYPE_LIST,     \
                               NULL);                                                                                   \
-        if (OGF_IS_HASH(n))                                                                                            \
-            f->entries = ogf_hash_entries((n), &f->count);                                                             \
-        else                                                                                                           \
+        if (OGF_IS_HASH(n)) {                                                                                          \
+            f->first = entries.count;                                                                                  \
+            f->count = ogf_hash_collect((n), &entries);                                                                \
+        } else {                                                                                                       \
             f->item = (n)->p.list;                                                                                     \
+        }                                                                                                              \
     } while (0)
 
     CONVERT_PUSH(node, name, depth);
@@ -209,9 +235,9 @@ int ogf_convert_parse_ogf(const ogf_convert_ops* ops, const ogf_t* node, const c
         int have = 0;
         if (OGF_IS_HASH(f->node)) {
             if (f->next < f->count) {
-                ogf_hash_entry_t* entry = f->entries[f->next++];
+                const ogf_hash_entry_t* entry = entries.items[f->first + (size_t)f->next++];
                 child = entry->node;
-                child_name = ogf_sym2str(entry->key);
+                child_name = cached_name(&names, entry->key);
                 if (!child_name) {
                     snprintf(unnamed, sizeof unnamed, "0x%08x", entry->key);
                     child_name = unnamed;
@@ -226,7 +252,8 @@ int ogf_convert_parse_ogf(const ogf_convert_ops* ops, const ogf_t* node, const c
         if (!have) {
             if (f->opened)
                 ops->close_element(ops->context);
-            free(f->entries);
+            if (OGF_IS_HASH(f->node))
+                entries.count = f->first;
             count--;
             continue;
         }
@@ -241,12 +268,11 @@ int ogf_convert_parse_ogf(const ogf_convert_ops* ops, const ogf_t* node, const c
             }
             CONVERT_PUSH(child, child_name, child_depth);
         } else {
-            result = walk_leaf(ops, child, child_name, child_depth);
+            result = walk_leaf(ops, child, child_name, child_depth, &names);
         }
     }
 #undef CONVERT_PUSH
-    while (count > 0)
-        free(frames[--count].entries);
+    ogf_stack_free(&entries);
     free(frames);
     return result;
 }
@@ -307,8 +333,9 @@ static int put(json_writer_t* w, const char* name, json_t* value)
     if (json_is_array(current))
         return json_array_append_new(current, value);
     if (json_is_object(current) && name) {
-        if (ogf_utf8_valid(name, strlen(name)))
-            return json_object_set_new_nocheck(current, name, value);
+        const size_t length = strlen(name);
+        if (ogf_utf8_valid(name, length))
+            return json_object_setn_new_nocheck(current, name, length, value);
         char* key = ogf_json_convert_text(name);
         int r = json_object_set_new_nocheck(current, key, value);
         free(key);
@@ -358,6 +385,34 @@ static int ogf_json_attribute(void* context, const char* name, const char* forma
     return 0;
 }
 
+/* A JSON string of text: valid UTF-8 as it is, any other text read as Latin-1 (ogf_json_convert_text). The text
+   reaches the writer unconverted, so valid text, nearly all of it, is checked once and copied once. */
+static json_t* string_value(const char* text)
+{
+    const size_t length = strlen(text);
+    if (ogf_utf8_valid(text, length))
+        return json_stringn_nocheck(text, length);
+    char* converted = ogf_json_convert_text(text);
+    json_t* value = json_string(converted);
+    free(converted);
+    return value;
+}
+
+/* "SYM('name')" of a symbol's name, converted as any text. */
+static json_t* symbol_value(const char* text)
+{
+    char buffer[300];
+    const size_t n = strlen(text);
+    char* form = n + 8 > sizeof buffer ? ogf_xmalloc(n + 8) : buffer;
+    memcpy(form, "SYM('", 5);
+    memcpy(form + 5, text, n);
+    memcpy(form + 5 + n, "')", 3);
+    json_t* value = string_value(form);
+    if (form != buffer)
+        free(form);
+    return value;
+}
+
 static json_t* real_or_zero(double value)
 {
     return json_real(isfinite(value) ? value : 0.0);
@@ -378,7 +433,7 @@ static int ogf_json_add_simple_element(void* context, int type, const char* name
         break;
     case 4: {
         const char* text = va_arg(args, const char*);
-        value = json_string(text ? text : "");
+        value = string_value(text ? text : "");
         if (!value) {
             fprintf(stderr, "Warning: bad string encoding for json object '%s' !\n", name ? name : "");
             value = json_string("");
@@ -388,19 +443,14 @@ static int ogf_json_add_simple_element(void* context, int type, const char* name
     case 5: {
         const char* text = va_arg(args, const char*);
         ogf_sym_t id = va_arg(args, ogf_sym_t);
-        char buffer[300];
-        if (text && (strcmp(text, "true") == 0 || strcmp(text, "TRUE") == 0))
+        if (text && (strcmp(text, "true") == 0 || strcmp(text, "TRUE") == 0)) {
             value = json_true();
-        else if (text && (strcmp(text, "false") == 0 || strcmp(text, "FALSE") == 0))
+        } else if (text && (strcmp(text, "false") == 0 || strcmp(text, "FALSE") == 0)) {
             value = json_false();
-        else if (text) {
-            size_t n = strlen(text);
-            char* form = n + 8 > sizeof buffer ? ogf_xmalloc(n + 8) : buffer;
-            snprintf(form, n + 8, "SYM('%s')", text);
-            value = json_string(form);
-            if (form != buffer)
-                free(form);
+        } else if (text) {
+            value = symbol_value(text);
         } else {
+            char buffer[32];
             snprintf(buffer, sizeof buffer, "SYM('%u')", id);
             value = json_string(buffer);
         }
@@ -423,7 +473,7 @@ static int ogf_json_add_simple_element(void* context, int type, const char* name
     case 0:
         if (strcmp(format, "%s") == 0) {
             const char* text = va_arg(args, const char*);
-            value = json_string(text ? text : "");
+            value = string_value(text ? text : "");
         } else if (strcmp(format, "%.10g") == 0) {
             value = real_or_zero(va_arg(args, double));
         } else if (strcmp(format, "%u") == 0) {
@@ -443,41 +493,23 @@ static int ogf_json_add_simple_element(void* context, int type, const char* name
     return 0;
 }
 
-static char* writer_convert_text(void* context, const char* text)
-{
-    (void)context;
-    return ogf_json_convert_text(text);
-}
-
-static void writer_free_text(void* context, char* text)
-{
-    (void)context;
-    free(text);
-}
-
-static pthread_once_t alloc_once = PTHREAD_ONCE_INIT;
-
-static void set_alloc_funcs(void)
-{
-    json_set_alloc_funcs(malloc, free);
-}
-
 /* Builds the JSON document of tree; NULL on failure. */
 static json_t* build_document(const ogf_t* tree, const ogf_convert_options* options)
 {
-    pthread_once(&alloc_once, set_alloc_funcs);
+    ogf_json_use_allocator();
     char* root_name = NULL;
     if (!(options->flags & OGF_CONVERT_NO_ROOT) && ogf_convert_fing_root_name(options, tree, &root_name) < 0)
         return NULL;
     json_t* document = OGF_IS_HASH(tree) ? json_object() : json_array();
     json_writer_t writer = {0};
     enter_json_node(&writer, document);
+    /* No text conversion in the walk: the writer checks and converts each text as it makes its value. */
     ogf_convert_ops ops = {ogf_json_open_element,
                            ogf_json_close_element,
                            ogf_json_attribute,
                            ogf_json_add_simple_element,
-                           writer_convert_text,
-                           writer_free_text,
+                           NULL,
+                           NULL,
                            &writer,
                            options};
     int result = ogf_convert_parse_ogf(&ops, tree, root_name ? root_name : "", 0);
@@ -495,6 +527,35 @@ static size_t dump_flags(const ogf_convert_options* options)
     return (options->flags & OGF_CONVERT_INDENT) ? (JSON_INDENT(2) | JSON_SORT_KEYS) : JSON_COMPACT;
 }
 
+/* The printed text, grown in our own block: Jansson's own text buffer would be made in the region, and copying
+   the text out of it at the end is a pass over the whole text. */
+typedef struct text_sink {
+    char* text;
+    size_t length;
+    size_t capacity;
+} text_sink_t;
+
+static int append_text(const char* buffer, size_t size, void* data)
+{
+    text_sink_t* sink = data;
+    if (sink->capacity - sink->length <= size) { /* room for the terminator too */
+        size_t capacity = sink->capacity ? sink->capacity : 4096;
+        while (capacity - sink->length <= size) {
+            if (capacity > SIZE_MAX / 2)
+                return -1;
+            capacity *= 2;
+        }
+        char* grown = realloc(sink->text, capacity);
+        if (!grown)
+            return -1;
+        sink->text = grown;
+        sink->capacity = capacity;
+    }
+    memcpy(sink->text + sink->length, buffer, size);
+    sink->length += size;
+    return 0;
+}
+
 int ogf_json_export(const ogf_t* tree, FILE* stream, char** text, size_t* length, const ogf_convert_options* options)
 {
     static const ogf_convert_options defaults = {OGF_CONVERT_INDENT, NULL};
@@ -502,22 +563,25 @@ int ogf_json_export(const ogf_t* tree, FILE* stream, char** text, size_t* length
         options = &defaults;
     if (!tree)
         return 0;
+    /* The document and whatever Jansson makes while printing it live in the region and go with it. */
+    ogf_json_region_t region;
+    ogf_json_region_open(&region);
     json_t* document = build_document(tree, options);
-    if (!document)
-        return -1;
-    int result = 0;
-    if (stream) {
+    int result = document ? 0 : -1;
+    if (document && stream) {
         result = json_dumpf(document, stream, dump_flags(options)) == 0 ? 0 : -1;
-    } else if (text && length) {
-        char* out = json_dumps(document, dump_flags(options));
-        if (out) {
-            *text = out;
-            *length = strlen(out);
+    } else if (document && text && length) {
+        text_sink_t sink = {NULL, 0, 0};
+        if (json_dump_callback(document, append_text, &sink, dump_flags(options)) == 0 && sink.text) {
+            sink.text[sink.length] = '\0';
+            *text = sink.text;
+            *length = sink.length;
         } else {
+            free(sink.text);
             result = -1;
         }
     }
-    json_decref(document);
+    ogf_json_region_close(&region);
     return result;
 }
 

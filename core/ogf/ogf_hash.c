@@ -229,6 +229,28 @@ int ogf_hash_set_bool(ogf_t* hash, ogf_sym_t key, int value)
     return ogf_hash_set_symbol(hash, key, value ? OGF_SYM_TRUE : OGF_SYM_FALSE);
 }
 
+/* The entries of hash in pre-order (entry, left, right) into count slots. The slots not yet filled hold the stack
+   of the subtrees still to visit: each holds at least one entry not yet written, so the two never meet. */
+static void collect_entries(const ogf_t* hash, ogf_hash_entry_t** into, int32_t count)
+{
+    int32_t written = 0, top = count;
+    if (hash->p.hash && count > 0)
+        into[--top] = hash->p.hash;
+    while (top < count) {
+        ogf_hash_entry_t* entry = into[top++];
+        into[written++] = entry;
+        if (entry->right) {
+            OGF_ASSERT(top > written);
+            into[--top] = entry->right;
+        }
+        if (entry->left) {
+            OGF_ASSERT(top > written);
+            into[--top] = entry->left;
+        }
+    }
+    OGF_ASSERT(written == count);
+}
+
 ogf_hash_entry_t** ogf_hash_entries(const ogf_t* hash, int32_t* count)
 {
     if (count)
@@ -236,22 +258,27 @@ ogf_hash_entry_t** ogf_hash_entries(const ogf_t* hash, int32_t* count)
     if (!OGF_IS_HASH(hash) || !hash->p.hash)
         return NULL;
     ogf_hash_entry_t** entries = ogf_xmalloc((size_t)hash->v.count * sizeof(ogf_hash_entry_t*));
-    int32_t n = 0;
-    ogf_stack_t stack = {0};
-    ogf_stack_push(&stack, hash->p.hash);
-    ogf_hash_entry_t* entry;
-    while ((entry = ogf_stack_pop(&stack))) {
-        OGF_ASSERT(n < hash->v.count);
-        entries[n++] = entry;
-        if (entry->right)
-            ogf_stack_push(&stack, entry->right);
-        if (entry->left)
-            ogf_stack_push(&stack, entry->left);
-    }
-    ogf_stack_free(&stack);
+    collect_entries(hash, entries, hash->v.count);
     if (count)
-        *count = n;
+        *count = hash->v.count;
     return entries;
+}
+
+int32_t ogf_hash_collect(const ogf_t* hash, ogf_stack_t* out)
+{
+    if (!OGF_IS_HASH(hash) || !hash->p.hash || hash->v.count <= 0)
+        return 0;
+    const size_t n = (size_t)hash->v.count;
+    if (out->capacity - out->count < n) {
+        size_t capacity = out->capacity ? out->capacity : 32;
+        while (capacity - out->count < n)
+            capacity *= 2;
+        out->items = ogf_xrealloc(out->items, capacity * sizeof(void*));
+        out->capacity = capacity;
+    }
+    collect_entries(hash, (ogf_hash_entry_t**)out->items + out->count, hash->v.count);
+    out->count += n;
+    return hash->v.count;
 }
 
 int ogf_hash_foreach(const ogf_t* hash, ogf_hash_visitor visitor, void* context)

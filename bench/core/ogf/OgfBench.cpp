@@ -1,17 +1,18 @@
 // Object-tree costs against Jansson alone (the floor): JSON import and export of unit-like trees,
 // a merge of a 1 MB publication with 1 % changes, and path lookups. Ratios to the floor are printed
-// at the end.
+// at the end: import goal within 2x Jansson's parse, export within 1.5x its printing of the same document.
 #include "ogf/OgfRoot.h"
 #include "ogf/ogf_convert.h"
 #include "ogf/ogf_path.h"
 #include "ogf/ogf_symbol.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <jansson.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -204,38 +205,18 @@ BENCHMARK(OgfExport)->Apply(sizes);
 BENCHMARK(MergeOnePercent)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathLookups)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios to the floor can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios to Jansson alone (goal for import: within 2x):\n");
+    std::vector<BenchSupport::Ratio> ratios;
     for (int64_t size : kSizes) {
-        std::string arg = std::to_string(size);
-        arg.insert(arg.begin(), '/');
-        const auto ratio = [&](const char* ours, const char* floor) {
-            auto a = reporter.times.find(ours + arg), b = reporter.times.find(floor + arg);
-            return a == reporter.times.end() || b == reporter.times.end() || b->second <= 0 ? 0.0
-                                                                                           : a->second / b->second;
-        };
-        std::printf("  %7lld KB  import %.2fx  export %.2fx\n", static_cast<long long>(size >> 10),
-                    ratio("OgfImport", "JanssonParse"), ratio("OgfExport", "JanssonDump"));
+        std::string arg = "/";
+        arg += std::to_string(size);
+        std::string kb = std::to_string(size >> 10);
+        kb += " KB";
+        ratios.push_back({"import " + kb, "OgfImport" + arg, "JanssonParse" + arg, 2.0});
+        ratios.push_back({"export " + kb, "OgfExport" + arg, "JanssonDump" + arg, 1.5});
     }
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithRatios(argc, argv, std::move(ratios));
 }

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 using OgfTest::exportText;
 using OgfTest::import;
@@ -126,6 +129,11 @@ TEST(OgfJson, Utf8RepairWritesOneLinePerText)
              ogf_hash_set(h, ogf_str2sym("u8-array"), ogf_new_string_array(2, texts));
              return h;
          }, R"J({"u8-array":["a","ÿ"]})J", 1},
+        {"Latin-1 symbol value", [] {
+             ogf_t* h = ogf_new_hash();
+             ogf_hash_set(h, ogf_str2sym("u8-symbol"), ogf_new_symbol(ogf_str2sym("\xE9t\xE9")));
+             return h;
+         }, R"J({"u8-symbol":"SYM('été')"})J", 1},
         {"truncated sequence", [] {
              ogf_t* h = ogf_new_hash();
              ogf_hash_set(h, ogf_str2sym("u8-cut"), ogf_new_string("x\xC3"));
@@ -294,6 +302,36 @@ TEST(OgfJson, WideObjectConvertsBothWays)
     ASSERT_EQ(ogf_hash_count(root), 100000);
     EXPECT_EQ(exportText(root), text);
     ogf_unref(root);
+}
+
+// Each thread builds its documents in memory of its own, kept from one export to the next: exports of several sizes
+// on several threads at once, and again on threads that reuse what a larger export left, give the same texts.
+TEST(OgfJson, ExportsOnSeveralThreadsGiveTheSameTexts)
+{
+    std::string large = "{\"mt-list\":[";
+    for (int i = 0; i < 4000; ++i)
+        large += (i ? "," : "") + std::string(R"J({"mt-name":"Source )J") + std::to_string(i) +
+                 R"J(","mt-level":-6.5,"mt-mode":"SYM('mt-manual')","mt-routes":[1,2,3]})J";
+    large += "]}";
+    const std::string small = R"J({"mt-small":{"mt-a":1,"mt-b":[true,"x"]}})J";
+    ogf_t* trees[] = {import(large), import(small)};
+    ASSERT_EQ(exportText(trees[0]), large);
+    ASSERT_EQ(exportText(trees[1]), small);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 6; ++round) {
+                const int which = (round + t) % 2;
+                if (exportText(trees[which]) != (which ? small : large))
+                    ++wrong;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    ogf_unref(trees[0]);
+    ogf_unref(trees[1]);
 }
 
 TEST(OgfJson, DumpIsIndentedJsonAndNamesWhatJsonCannotHold)

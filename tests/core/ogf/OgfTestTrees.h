@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +31,7 @@ inline std::string exportText(const ogf_t* tree, const ogf_convert_options* opti
     size_t length = 0;
     if (ogf_json_export(tree, nullptr, &text, &length, options) != 0)
         return "<export failed>";
+    EXPECT_EQ(std::strlen(text), length) << "a terminated text of the given length";
     std::string out(text, length);
     std::free(text);
     return out;
