@@ -36,7 +36,7 @@ Application& Application::instance()
 }
 
 Application::Application()
-    : _service(&ogf_str2sym), _usbRemote(16384), _powerMate(0x077D, 0x0410)
+    : _service(&ogf_str2sym), _usbRemote(16384), _powerMate(0x077D, 0x0410), _euCon(*this)
 {
     _service.setUpdateQueries(
         [this](int srpid) {
@@ -198,30 +198,36 @@ void Application::setAudioMetersEnabled(int enable, int mode)
 void Application::startEuCon()
 {
     std::lock_guard lock(_euConMutex);
-    const int result = _euCon.registerLibrary();
-    if (result == 0 && advancedMonitoringClient())
-        updateEuConNodes();
+    _euCon.configure(euConSettings());
+    const int result = _euCon.initialize();
+    // A start made while connected shows the unit's state at once; telnet units have their share of it too.
+    if (result == 0 && currentMonitoringClient())
+        _euCon.updateProcessors();
     postNotification(new Notification::EuConStatusChangeNotification(static_cast<std::uint8_t>(result), &_euCon));
 }
 
 void Application::stopEuCon()
 {
     std::lock_guard lock(_euConMutex);
-    const int result = _euCon.unregisterLibrary();
+    const int result = _euCon.terminate();
     postNotification(new Notification::EuConStatusChangeNotification(static_cast<std::uint8_t>(result), &_euCon));
 }
 
-void Application::updateEuConNodes()
+Communication::Hardware::EuCon::EuConGateway::Settings Application::euConSettings()
 {
-    if (auto* monitor = _euCon.monitorProcessor())
-        monitor->update();
-    if (auto* commands = _euCon.commandProcessor())
-        commands->update();
+    using Gateway = Communication::Hardware::EuCon::EuConGateway;
+    const Platform::SettingsStore settings(Platform::SettingsStore::defaultPath());
+    Gateway::Settings values;
+    if (const auto path = settings.string(Gateway::kLibraryPathSetting))
+        values.libraryPath = *path;
+    if (const auto attribute = settings.string(Gateway::kVersionAttributeSetting))
+        values.versionAttribute = *attribute;
+    return values;
 }
 
 bool Application::isEuConInstalled() const
 {
-    return _euCon.isLibraryInstalled();
+    return Communication::Hardware::EuCon::EuConGateway::isLibraryFile(euConSettings().libraryPath);
 }
 
 bool Application::scanUSBRemote()
@@ -341,8 +347,10 @@ void Application::onTelnetMonitoring(const void*, const TelnetClient::StreamSock
     const std::uint8_t status = args.status;
     postNotification(
         new Notification::MonitoringInitializationChangeNotification(status, static_cast<MonitoringClient*>(client)));
-    if (status == 1)
+    if (status == 1) {
         client->monitoringEvent -= Poco::delegate(this, &Application::onTelnetMonitoring);
+        _euCon.requestUpdate();
+    }
 }
 
 void Application::onMachineList(const void*, std::vector<Communication::Network::Machine>& machines)
@@ -363,8 +371,8 @@ void Application::onPersistanceMonitoring(const void*, const PersistanceClient::
         new Notification::MonitoringInitializationChangeNotification(status, static_cast<MonitoringClient*>(client)));
     if (status == 1) {
         client->event -= Poco::delegate(this, &Application::onPersistanceMonitoring);
-        std::lock_guard lock(_euConMutex);
-        updateEuConNodes();
+        // Queued, not run here: this runs with the client's state lock held, which a start holds the other way.
+        _euCon.requestUpdate();
     }
 }
 

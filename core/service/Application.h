@@ -111,7 +111,8 @@ private:
     void onMonitoringSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onTelnetMonitoring(const void* sender, const TelnetClient::StreamSocketTelnetMonitoringArgs& args);
     void onPersistanceMonitoring(const void* sender, const PersistanceClient::WebSocketPersistanceMonitoringArgs& args);
-    void updateEuConNodes();
+    // The library's path and version attribute from the user's settings, read afresh for each start.
+    static Communication::Hardware::EuCon::EuConGateway::Settings euConSettings();
     void onMachineList(const void* sender, std::vector<Communication::Network::Machine>& machines);
     void onDiscoveryError(const void* sender, Communication::Network::DNSServiceDiscoveryErrorArgs& error);
     void onUSBRemoteSocket(const void* sender, const SocketClient::SocketClientArgs& args);
@@ -134,7 +135,7 @@ private:
     std::shared_ptr<SocketClient> _currentSocket;
     std::shared_ptr<MonitoringClient> _monitoringClient; // the same object as _currentSocket
 
-    std::mutex _euConMutex; // one register or unregister at a time
+    std::mutex _euConMutex; // one start or stop at a time
     Service::ClientReaper _reaper;
 };
 

@@ -148,7 +148,7 @@ int main(void)
     expect(core_is_eucon_installed() == 0, "no control-surface library");
     reset();
     core_start_eucon();
-    expect_messages("control-surface start", 1, "{\"key\":\"euCon\",\"value\":101,\"version\":\"\"}");
+    expect_messages("control-surface start", 1, "{\"key\":\"euCon\",\"value\":100,\"version\":\"\"}");
     reset();
     core_stop_eucon();
     expect_messages("control-surface stop", 1, "{\"key\":\"euCon\",\"value\":103,\"version\":\"\"}");
