@@ -287,7 +287,7 @@ void EuConGateway::requestUpdate()
     ExProcessorCommand* command = _command.get();
     if (!monitor || !command)
         return;
-    _updates.post([monitor, command] {
+    _updates.post({this, "update"}, [monitor, command] {
         monitor->UpdateProcessor();
         command->UpdateProcessor();
     });

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -12,12 +13,16 @@ EuConUpdateQueue::~EuConUpdateQueue()
     stop();
 }
 
-void EuConUpdateQueue::post(Work work)
+void EuConUpdateQueue::post(const Key& key, Work work)
 {
     std::lock_guard lock(_mutex);
     if (!_open)
         return;
-    _work.push_back(std::move(work));
+    const auto waiting =
+        std::find_if(_work.begin(), _work.end(), [&](const auto& entry) { return entry.first == key; });
+    if (waiting != _work.end())
+        _work.erase(waiting);
+    _work.emplace_back(key, std::move(work));
     if (!_thread.joinable())
         _thread = std::thread(&EuConUpdateQueue::run, this);
     _changed.notify_all();
@@ -56,7 +61,7 @@ void EuConUpdateQueue::run()
         _changed.wait(lock, [this] { return !_open || !_work.empty(); });
         if (!_open)
             return;
-        Work work = std::move(_work.front());
+        Work work = std::move(_work.front().second);
         _work.pop_front();
         _running = true;
         lock.unlock();

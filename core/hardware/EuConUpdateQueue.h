@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -12,10 +13,25 @@ namespace Sorvane::Communication::Hardware::EuCon {
 // its own state lock held, and the surface's handlers call that client with the processors' mutex held: handing
 // the work from the posting thread to this one keeps the two locks from ever being waited for the other way round.
 //
+// Each work carries a key naming what it updates; a newer work of the same key replaces the one still waiting and
+// goes last, so that a unit publishing faster than the surface follows leaves at most one work per key and the
+// surface ends up as the unit's last state.
+//
 // Threads: post from any thread; stop and open from one owner thread, never from a job.
 class EuConUpdateQueue {
 public:
     using Work = std::function<void()>;
+    // What a work updates: its owner and a tag, with a number for one of several alike (a bus).
+    struct Key {
+        const void* owner = nullptr;
+        const char* tag = nullptr;
+        int index = 0;
+        bool operator==(const Key& other) const noexcept
+        {
+            return owner == other.owner && index == other.index &&
+                   (tag == other.tag || (tag && other.tag && std::strcmp(tag, other.tag) == 0));
+        }
+    };
 
     EuConUpdateQueue() = default;
     ~EuConUpdateQueue();
@@ -23,7 +39,7 @@ public:
     EuConUpdateQueue& operator=(const EuConUpdateQueue&) = delete;
 
     // Runs the work later, in order; dropped while the queue is stopped. The thread starts with the first work.
-    void post(Work work);
+    void post(const Key& key, Work work);
     // Waits for the work in progress, drops the rest and refuses new work until `open`.
     void stop();
     void open();
@@ -35,7 +51,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _changed;
-    std::deque<Work> _work;
+    std::deque<std::pair<Key, Work>> _work;
     bool _open = true;
     bool _running = false; // a job runs now
     std::thread _thread;

@@ -85,57 +85,57 @@ void EuMonitorBasics::observeBasics()
 
 void EuMonitorBasics::onMute(const Poco::AutoPtr<MonitoringMuteChangeNotification>& n)
 {
-    post([this, muted = n->isMuted()] { UpdateMute(muted); });
+    post("mute", [this, muted = n->isMuted()] { UpdateMute(muted); });
 }
 
 void EuMonitorBasics::onDim(const Poco::AutoPtr<MonitoringDimChangeNotification>& n)
 {
-    post([this, dimmed = n->isDimmed()] { UpdateDim(dimmed); });
+    post("dim", [this, dimmed = n->isDimmed()] { UpdateDim(dimmed); });
 }
 
 void EuMonitorBasics::onVolume(const Poco::AutoPtr<MonitoringVolumeChangeNotification>& n)
 {
-    post([this, text = n->text(), level = n->volume()] { UpdateVolume(text, level); });
+    post("volume", [this, text = n->text(), level = n->volume()] { UpdateVolume(text, level); });
 }
 
 void EuMonitorBasics::onDimLevel(const Poco::AutoPtr<MonitoringDimLevelChangeNotification>& n)
 {
-    post([this, text = n->text(), level = n->level()] { UpdateDimLevel(text, level); });
+    post("dimLevel", [this, text = n->text(), level = n->level()] { UpdateDimLevel(text, level); });
 }
 
 void EuMonitorBasics::onTalkbackLevel(const Poco::AutoPtr<MonitoringTalkbackLevelChangeNotification>& n)
 {
-    post([this, text = n->text(), level = n->level()] { UpdateTalkbackLevel(text, level); });
+    post("talkbackLevel", [this, text = n->text(), level = n->level()] { UpdateTalkbackLevel(text, level); });
 }
 
 void EuMonitorBasics::onTalkback(const Poco::AutoPtr<MonitoringTalkbackChangeNotification>& n)
 {
-    post([this, active = n->isActive()] { UpdateTalkback(active); });
+    post("talkback", [this, active = n->isActive()] { UpdateTalkback(active); });
 }
 
 void EuMonitorBasics::onListenback(const Poco::AutoPtr<MonitoringListenbackChangeNotification>& n)
 {
-    post([this, active = n->isActive()] { UpdateListenback(active); });
+    post("listenback", [this, active = n->isActive()] { UpdateListenback(active); });
 }
 
 void EuMonitorBasics::onListenbackLevel(const Poco::AutoPtr<MonitoringListenbackLevelChangeNotification>& n)
 {
-    post([this, text = n->text(), level = n->level()] { UpdateListenbackLevel(text, level); });
+    post("listenbackLevel", [this, text = n->text(), level = n->level()] { UpdateListenbackLevel(text, level); });
 }
 
 void EuMonitorBasics::onSelectedSpeakerSet(const Poco::AutoPtr<MonitoringSelectedSpeakerSetChangeNotification>&)
 {
-    post([this] { InitSpeakersFunctionsElements(); });
+    post("selectedSpeakerSet", [this] { InitSpeakersFunctionsElements(); });
 }
 
 void EuMonitorBasics::onSpeakerSetAvid(const Poco::AutoPtr<MonitoringSpeakerSetAvidChangeNotification>& n)
 {
-    post([this, target = n->target()] { UpdateSpeakerSetAvid(target); });
+    post("speakerSetAvid", [this, target = n->target()] { UpdateSpeakerSetAvid(target); });
 }
 
 void EuMonitorBasics::onSpeakerFunction(const Poco::AutoPtr<MonitoringSpeakerFunctionChangeNotification>& n)
 {
-    post([this, state = n->state()] { UpdateSpeakerFunction(state); });
+    post("speakerFunction", [this, state = n->state()] { UpdateSpeakerFunction(state); });
 }
 
 // ---- the processor's operations ----

@@ -105,52 +105,53 @@ void EuMonitorEntities::observeEntities()
 
 void EuMonitorEntities::onPhoneVolume(const Poco::AutoPtr<MonitoringPhoneVolumeChangeNotification>& n)
 {
-    post([this, text = n->text(), level = n->level()] { UpdatePhoneVolume(text, level); });
+    post("phoneVolume", [this, text = n->text(), level = n->level()] { UpdatePhoneVolume(text, level); });
 }
 
 void EuMonitorEntities::onPhoneSource(const Poco::AutoPtr<MonitoringSelectedPhoneSourceChangeNotification>& n)
 {
-    post([this, source = n->source()] { UpdatePhoneSource(source); });
+    post("phoneSource", [this, source = n->source()] { UpdatePhoneSource(source); });
 }
 
 void EuMonitorEntities::onPhoneMute(const Poco::AutoPtr<MonitoringPhoneMuteChangeNotification>& n)
 {
-    post([this, muted = n->isMuted()] { UpdatePhoneMute(muted); });
+    post("phoneMute", [this, muted = n->isMuted()] { UpdatePhoneMute(muted); });
 }
 
 void EuMonitorEntities::onMainSources(const Poco::AutoPtr<MonitoringSelectedMainSourceChangeNotification>& n)
 {
-    post([this, selection = n->sources()] { UpdateControlRoomSources(selection); });
+    post("mainSources", [this, selection = n->sources()] { UpdateControlRoomSources(selection); });
 }
 
 void EuMonitorEntities::onSelectMode(const Poco::AutoPtr<MonitoringMainSourceSelectModeChangeNotification>& n)
 {
-    post([this, mode = n->isSumming() ? 1 : 0] { UpdateMainSourceSelectMode(mode); });
+    post("selectMode", [this, mode = n->isSumming() ? 1 : 0] { UpdateMainSourceSelectMode(mode); });
 }
 
 void EuMonitorEntities::onSources(const Poco::AutoPtr<MonitoringSetupSourcesChangeNotification>&)
 {
-    post([this] { InitSources(); });
+    post("sources", [this] { InitSources(); });
 }
 
 void EuMonitorEntities::onOutputs(const Poco::AutoPtr<MonitoringSetupOutputsChangeNotification>&)
 {
-    post([this] { InitSources(); });
+    post("sources", [this] { InitSources(); });
 }
 
 void EuMonitorEntities::onCueOutputs(const Poco::AutoPtr<MonitoringOutputAvidChangeNotification>& n)
 {
-    post([this, cues = n->outputs()] { UpdateOutputAvid(cues); });
+    post("cueOutputs", [this, cues = n->outputs()] { UpdateOutputAvid(cues); });
 }
 
 void EuMonitorEntities::onCueSelection(const Poco::AutoPtr<MonitoringOutputAvidSourcesSelectionChangeNotification>& n)
 {
-    post([this, cues = n->outputs()] { UpdateOutputAvid(cues); });
+    post("cueOutputs", [this, cues = n->outputs()] { UpdateOutputAvid(cues); });
 }
 
 void EuMonitorEntities::onCueGain(const Poco::AutoPtr<MonitoringOutputAvidGainChangeNotification>& n)
 {
-    post([this, index = n->index(), text = n->text(), gain = n->gain()] { UpdateOutputAvidGain(index, text, gain); });
+    post("cueGain", n->index(),
+         [this, index = n->index(), text = n->text(), gain = n->gain()] { UpdateOutputAvidGain(index, text, gain); });
 }
 
 // ---- the processor's operations ----

@@ -36,17 +36,17 @@ void EuMonitorFoldowns::observeFoldowns()
 
 void EuMonitorFoldowns::onDrc(const Poco::AutoPtr<MonitoringDRCEnableChangeNotification>& n)
 {
-    post([this, enabled = n->isEnabled()] { UpdateDrc(enabled); });
+    post("drc", [this, enabled = n->isEnabled()] { UpdateDrc(enabled); });
 }
 
 void EuMonitorFoldowns::onDownmixAvailable(const Poco::AutoPtr<MonitoringDownmixAvailableChangeNotification>&)
 {
-    post([this] { InitControlRoomFolddown(); });
+    post("downmixAvailable", [this] { InitControlRoomFolddown(); });
 }
 
 void EuMonitorFoldowns::onDownmixCurrent(const Poco::AutoPtr<MonitoringDownmixCurrentChangeNotification>& n)
 {
-    post([this, state = n->downmixes()] { UpdateFolddownCurrent(state); });
+    post("downmixCurrent", [this, state = n->downmixes()] { UpdateFolddownCurrent(state); });
 }
 
 void EuMonitorFoldowns::InitializeFoldowns()

@@ -46,9 +46,9 @@ std::shared_ptr<Monitoring::AbstractAdvancedMonitoringClient> EuMonitorSorvane::
     return _context.provider.advancedMonitoringClient();
 }
 
-void EuMonitorSorvane::post(std::function<void()> work)
+void EuMonitorSorvane::post(const char* tag, int index, std::function<void()> work)
 {
-    _context.updates.post([this, work = std::move(work)] {
+    _context.updates.post({this, tag, index}, [this, work = std::move(work)] {
         std::lock_guard lock(_mutex);
         work();
     });

@@ -61,8 +61,10 @@ protected:
         _observers.push_back(std::move(observer));
     }
 
-    // Runs the work on the update thread with the mutex held; it must carry copies, never the notification.
-    void post(std::function<void()> work);
+    // Runs the work on the update thread with the mutex held; it must carry copies, never the notification. A work
+    // of the same tag (and index) still waiting is replaced: only the unit's latest state is shown.
+    void post(const char* tag, std::function<void()> work) { post(tag, 0, std::move(work)); }
+    void post(const char* tag, int index, std::function<void()> work);
 
     void surfaceWarning(const std::string& title, const std::string& text);
 

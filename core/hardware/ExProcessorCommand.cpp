@@ -53,17 +53,17 @@ ExProcessorCommand::~ExProcessorCommand()
 
 void ExProcessorCommand::onPresets(const Poco::AutoPtr<Notification::MonitoringPresetsChangeNotification>&)
 {
-    post([this] { UpdateProcessor(); });
+    post("lists", [this] { UpdateProcessor(); });
 }
 
 void ExProcessorCommand::onProfiles(const Poco::AutoPtr<Notification::MonitoringProfilesChangeNotification>&)
 {
-    post([this] { UpdateProcessor(); });
+    post("lists", [this] { UpdateProcessor(); });
 }
 
 void ExProcessorCommand::onSnapshots(const Poco::AutoPtr<Notification::MonitoringSnaphotChangeNotification>&)
 {
-    post([this] { UpdateProcessor(); });
+    post("lists", [this] { UpdateProcessor(); });
 }
 
 void ExProcessorCommand::Initialize()

@@ -95,6 +95,21 @@ protected:
         return out;
     }
     static EuControlRef member(EuControlRef array, int k) { return eucon_standin_member(array, k, nullptr); }
+    // The array's member of that name; null when none.
+    static EuControlRef memberNamed(EuControlRef array, const std::string& wanted)
+    {
+        for (int k = 0; k < eucon_standin_member_count(array); ++k)
+            if (name(member(array, k)) == wanted)
+                return member(array, k);
+        return nullptr;
+    }
+    static std::vector<std::string> memberNames(EuControlRef array)
+    {
+        std::vector<std::string> out;
+        for (int k = 0; k < eucon_standin_member_count(array); ++k)
+            out.push_back(name(member(array, k)));
+        return out;
+    }
     static int value(EuControlRef control)
     {
         int32_t v = -1;
@@ -124,7 +139,19 @@ protected:
             return "not delivered";
         return reply.answered ? std::string(reply.textLong) : "unanswered";
     }
-    static void press(EuControlRef control, int valueIndex) { ASSERT_EQ(eucon_standin_press(control, valueIndex), 0); }
+    static void press(EuControlRef control, int valueIndex)
+    {
+        ASSERT_NE(control, nullptr);
+        ASSERT_EQ(eucon_standin_press(control, valueIndex), 0);
+    }
+    // The commands the client got since the last look.
+    std::vector<std::string> sent()
+    {
+        auto commands = client->commands();
+        client->clearCommands();
+        return commands;
+    }
+    void advance(std::int64_t microseconds) { clock += microseconds; }
 
     std::string describe(EuProcessorRef processor) const
     {

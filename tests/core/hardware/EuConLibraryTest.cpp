@@ -58,12 +58,14 @@ TEST_F(EuConLibraryTest, RefusesFilesItMayNotTrust)
         {"a folder", [](auto& t) { return t.folder.string(); }, "not a regular file"},
         {"writable by group",
          [](auto& t) {
-             return t.copyOfStandIn([](const fs::path& p) { fs::permissions(p, fs::perms::group_write, fs::perm_options::add); });
+             return t.copyOfStandIn(
+                 [](const fs::path& p) { fs::permissions(p, fs::perms::group_write, fs::perm_options::add); });
          },
          "writable by group or others"},
         {"writable by others",
          [](auto& t) {
-             return t.copyOfStandIn([](const fs::path& p) { fs::permissions(p, fs::perms::others_write, fs::perm_options::add); });
+             return t.copyOfStandIn(
+                 [](const fs::path& p) { fs::permissions(p, fs::perms::others_write, fs::perm_options::add); });
          },
          "writable by group or others"},
         {"not a shared object",

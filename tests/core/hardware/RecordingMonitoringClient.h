@@ -163,7 +163,10 @@ public:
     bool isTalkbackActive() const override { return read(&RecordedState::talkback); }
     bool setTalkback(bool on) override { return record("setTalkback", on); }
     float talkbackInputLevel() const override { return read(&RecordedState::talkbackLevel); }
-    float talkbackInputLevelText(std::string& text) const override { return level(&RecordedState::talkbackLevel, text); }
+    float talkbackInputLevelText(std::string& text) const override
+    {
+        return level(&RecordedState::talkbackLevel, text);
+    }
     bool setTalkbackInputLevel(float value) override { return record("setTalkbackInputLevel", format("%.1f", value)); }
     bool isTalkback2Active() const override { return read(&RecordedState::talkback2); }
     bool setTalkback2(bool on) override { return record("setTalkback2", on); }
@@ -173,7 +176,7 @@ public:
 
     bool isListenbackEnabled() const override { return read(&RecordedState::listenbackEnabled); }
     bool isListenbackAvailable() const override { return read(&RecordedState::listenbackAvailable); }
-    bool applyListenback() override { return record("applyListenback", ""); }
+    bool applyListenback() override { return record("applyListenback"); }
     float listenbackInputLevel() const override { return read(&RecordedState::listenbackLevel); }
     float listenbackInputLevelText(std::string& text) const override
     {
@@ -208,7 +211,7 @@ public:
     bool setMainDestination(int) override { return false; }
     bool setAvidSelectMainMonitor(int target) override { return record("setAvidSelectMainMonitor", target); }
     int avidSelectMainMonitor() const override { return read(&RecordedState::speakerTarget); }
-    bool nextSpeakerSet() override { return record("nextSpeakerSet", ""); }
+    bool nextSpeakerSet() override { return record("nextSpeakerSet"); }
 
     const std::vector<MonitoringEntity>& sources() const override { return copy<&RecordedState::sources>(); }
     bool isSumSourceSelectMode() const override { return read(&RecordedState::sumMode); }
@@ -321,6 +324,7 @@ private:
         _changed.notify_all();
         return true;
     }
+    bool record(const char* name) { return record(name, std::string()); }
     bool record(const char* name, int argument) { return record(name, std::to_string(argument)); }
     bool record(const char* name, bool argument) { return record(name, std::to_string(int(argument))); }
 

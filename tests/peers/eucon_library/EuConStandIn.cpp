@@ -551,9 +551,10 @@ int32_t EuNodeUnregisterProcessor(EuNodeRef node, EuProcessorRef processor)
     auto& list = node->processors;
     list.erase(std::remove(list.begin(), list.end(), processor), list.end());
     processor->registered = false;
-    processor->retired = true;
     processor->node = nullptr;
+    // The callbacks in progress may still call in; from the return on, nothing may.
     waitForCallbacks(s, lock, processor, "EuNodeUnregisterProcessor");
+    processor->retired = true;
     return 0;
 }
 
