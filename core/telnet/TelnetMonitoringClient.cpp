@@ -364,15 +364,16 @@ bool TelnetMonitoringClient::setDRC(int enabled) { return send("drc " + std::to_
 
 bool TelnetMonitoringClient::setDownmix(const std::string& name)
 {
+    // By the entry's key (name and number, what the control surfaces pass), else by its name.
     int id = -1;
     {
         std::lock_guard<std::mutex> guard(_mutex);
-        for (const auto& entry : _downmixes.entries) {
-            if (entry.name == name) {
-                id = entry.id;
-                break;
-            }
-        }
+        const auto& entries = _downmixes.entries;
+        auto match = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == name; });
+        if (match == entries.end())
+            match = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.name == name; });
+        if (match != entries.end())
+            id = match->id;
     }
     return send("downmix " + std::to_string(id));
 }
