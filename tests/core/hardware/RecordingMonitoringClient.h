@@ -1,8 +1,7 @@
 #pragma once
 
 // A monitoring client whose state a test sets and whose commands it reads back as text ("setMute 1"), and the
-// provider that hands it to the bridges. Any thread may call both; getters that return references hand out a copy
-// kept per calling thread, as the real clients do.
+// provider that hands it to the bridges. Any thread may call both.
 
 #include "monitoring/AbstractAdvancedMonitoringClient.h"
 #include "monitoring/MonitoringClientProvider.h"
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -114,11 +114,11 @@ public:
     float volumeMaxDisplay() const override { return 20.0f; }
     bool setVolume(float value) override { return record("setVolume", format("%.1f", value)); }
 
-    const PresetTable& presets() const override { return copy<&RecordedState::presets>(); }
+    PresetTable presets() const override { return read(&RecordedState::presets); }
     int currentPreset(std::string&) const override { return -1; }
     bool loadPreset(int preset) override { return record("loadPreset", preset); }
     bool hasProfiles() const override { return !read(&RecordedState::profiles).empty(); }
-    const ProfileTable& profiles() const override { return copy<&RecordedState::profiles>(); }
+    ProfileTable profiles() const override { return read(&RecordedState::profiles); }
     int currentProfile(std::string&) const override { return -1; }
     bool setProfile(int profile) override { return record("setProfile", profile); }
 
@@ -136,7 +136,7 @@ public:
 
     bool hasSpeakerFunctions() const override { return read(&RecordedState::speakerFunctions); }
     bool speakerFunctionsAvailable() const override { return hasSpeakerFunctions(); }
-    const SpeakerFunctionState& speakerFunction() const override { return copy<&RecordedState::speakerFunction>(); }
+    SpeakerFunctionState speakerFunction() const override { return read(&RecordedState::speakerFunction); }
     bool setSpeakerFunctionMode(int mode) override { return record("setSpeakerFunctionMode", mode); }
     bool setSpeakerFunctionChannels(std::uint64_t channels) override
     {
@@ -144,16 +144,12 @@ public:
     }
 
     bool hasDownmixes() const override { return !read(&RecordedState::downmixes).entries.empty(); }
-    const DownmixList& downmixes() const override { return copy<&RecordedState::downmixes>(); }
+    DownmixList downmixes() const override { return read(&RecordedState::downmixes); }
     bool setDownmix(const std::string& key) override { return record("setDownmix", key); }
     bool isDRCEnabled() const override { return read(&RecordedState::drc); }
     bool setDRC(int on) override { return record("setDRC", on); }
 
-    const MonitoringAudioStatus& decoderStatus() const override
-    {
-        static const MonitoringAudioStatus status;
-        return status;
-    }
+    MonitoringAudioStatus decoderStatus() const override { return {}; }
     int listeningFormat() const override { return 0; }
     bool setListeningFormat(int) override { return false; }
     void codecLabel(std::string&) const override {}
@@ -198,25 +194,21 @@ public:
     bool recallVolume() override { return false; }
 
     bool hasMonitoringPresets() const override { return !read(&RecordedState::snapshots).empty(); }
-    const PresetTable& monitoringPresets() const override { return copy<&RecordedState::snapshots>(); }
+    PresetTable monitoringPresets() const override { return read(&RecordedState::snapshots); }
     int currentMonitoringPreset(std::string&) const override { return -1; }
     bool loadMonitoringPreset(int preset) override { return record("loadMonitoringPreset", preset); }
 
-    const std::vector<MonitoringEntity>& destinations() const override
-    {
-        static const std::vector<MonitoringEntity> none;
-        return none;
-    }
-    const MonitoringEntity* mainDestination() const override { return nullptr; }
+    std::vector<MonitoringEntity> destinations() const override { return {}; }
+    std::optional<MonitoringEntity> mainDestination() const override { return std::nullopt; }
     bool setMainDestination(int) override { return false; }
     bool setAvidSelectMainMonitor(int target) override { return record("setAvidSelectMainMonitor", target); }
     int avidSelectMainMonitor() const override { return read(&RecordedState::speakerTarget); }
     bool nextSpeakerSet() override { return record("nextSpeakerSet"); }
 
-    const std::vector<MonitoringEntity>& sources() const override { return copy<&RecordedState::sources>(); }
+    std::vector<MonitoringEntity> sources() const override { return read(&RecordedState::sources); }
     bool isSumSourceSelectMode() const override { return read(&RecordedState::sumMode); }
     bool setSourceSelectMode(int mode) override { return record("setSourceSelectMode", mode); }
-    const MonitoringEntity* mainSource() const override { return nullptr; }
+    std::optional<MonitoringEntity> mainSource() const override { return std::nullopt; }
     bool setMainSource(unsigned position) override { return record("setMainSource", int(position)); }
     std::vector<MonitoringEntity> mainSumSources() const override { return {}; }
     std::vector<MonitoringEntity> selectedMainSources() const override { return read(&RecordedState::selection); }
@@ -240,7 +232,7 @@ public:
     bool setAltInput(bool on) override { return record("setAltInput", on); }
     bool isAltInput() const override { return read(&RecordedState::alt); }
 
-    const std::vector<MonitoringOutput>& outputs() const override { return copy<&RecordedState::outputs>(); }
+    std::vector<MonitoringOutput> outputs() const override { return read(&RecordedState::outputs); }
     bool isOutputEnabled(int) const override { return false; }
     bool setTalkbackTarget(int destination, bool on) override
     {
@@ -270,7 +262,7 @@ public:
         text = format("%.1f dB", value);
         return value;
     }
-    const std::vector<MonitoringOutput>& cueOutputs() const override { return copy<&RecordedState::cueOutputs>(); }
+    std::vector<MonitoringOutput> cueOutputs() const override { return read(&RecordedState::cueOutputs); }
     void reserved() override {}
 
     bool hasPhone() const override { return read(&RecordedState::monitoringBased); }
@@ -299,17 +291,6 @@ private:
     {
         std::lock_guard lock(_mutex);
         return _state.*field;
-    }
-    // A copy that stays valid on the calling thread until its next call of the same getter.
-    template <auto Field>
-    using FieldType = std::remove_cvref_t<decltype(std::declval<RecordedState&>().*Field)>;
-    template <auto Field>
-    const FieldType<Field>& copy() const
-    {
-        thread_local FieldType<Field> kept;
-        std::lock_guard lock(_mutex);
-        kept = _state.*Field;
-        return kept;
     }
     float level(float RecordedState::*field, std::string& text) const
     {
