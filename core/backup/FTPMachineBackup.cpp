@@ -41,15 +41,36 @@ std::string textOf(const Poco::Exception& e)
     return FTPListing::printable(e.displayText());
 }
 
-// The data connection waits no longer than the control connection: Poco gives it no time-out of its own.
-void limitWaiting(std::istream& stream, const Poco::Timespan& timeout)
-{
-    // Through the stream buffer: a socket handle made from the stream would take the connection's ownership.
-    if (auto* buffer = dynamic_cast<Poco::Net::SocketStreamBuf*>(stream.rdbuf()))
-        buffer->socketImpl()->setReceiveTimeout(timeout);
-    // Read errors come through with their own text instead of as a bare end of data.
-    stream.exceptions(std::ios::badbit);
-}
+// One LIST or RETR data connection, read in whole blocks straight from its socket: Poco's socket stream refills
+// 1 KiB at a time, a system call per KiB of a large file. It waits no longer than the control connection, as Poco
+// gives data connections no time-out of their own.
+class DataConnection {
+public:
+    DataConnection(std::istream& stream, const Poco::Timespan& timeout) : _stream(stream)
+    {
+        // Through the stream buffer: a socket handle made from the stream would take the connection's ownership.
+        if (auto* buffer = dynamic_cast<Poco::Net::SocketStreamBuf*>(stream.rdbuf()))
+            _socket = buffer->socketImpl();
+        if (_socket)
+            _socket->setReceiveTimeout(timeout);
+        // Read errors come through with their own text instead of as a bare end of data.
+        _stream.exceptions(std::ios::badbit);
+    }
+
+    // Bytes read, 0 at the end of the data. Throws the connection's errors and time-outs.
+    std::size_t read(char* buffer, std::size_t size)
+    {
+        std::streambuf& buffered = *_stream.rdbuf();
+        if (buffered.in_avail() > 0 || !_socket)
+            return static_cast<std::size_t>(_stream.read(buffer, static_cast<std::streamsize>(size)).gcount());
+        const int n = _socket->receiveBytes(buffer, static_cast<int>(size));
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+
+private:
+    std::istream& _stream;
+    Poco::Net::StreamSocketImpl* _socket = nullptr;
+};
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
@@ -390,9 +411,9 @@ bool FTPMachineBackup::list(const std::string& remotePath, const std::string& lo
         }
         const std::string local = FileSystem::joinPath(localPath, entry->name);
         if (local.size() <= _folder.size() || local.compare(0, _folder.size(), _folder) != 0) {
-            logLine(LogError, "[network/ftp] Refused '%s': outside the backup folder",
-                    FTPListing::printable(remote).c_str());
-            fail("'" + FTPListing::printable(remote) + "' would leave the backup folder");
+            const std::string shown = FTPListing::printable(remote);
+            logLine(LogError, "[network/ftp] Refused '%s': outside the backup folder", shown.c_str());
+            fail("'" + shown + "' would leave the backup folder");
             return false;
         }
         if (entry->kind == 'd') {
@@ -416,11 +437,9 @@ bool FTPMachineBackup::readListing(const std::string& remotePath, std::string& r
     const std::string shownPath = FTPListing::printable(remotePath.empty() ? "/" : remotePath);
     bool tooLarge = false;
     try {
-        std::istream& stream = _session->beginList(remotePath, true);
-        limitWaiting(stream, _session->getTimeout());
+        DataConnection data(_session->beginList(remotePath, true), _session->getTimeout());
         char buffer[8192];
-        while (stream.read(buffer, sizeof buffer), stream.gcount() > 0) {
-            const auto n = static_cast<std::size_t>(stream.gcount());
+        while (const std::size_t n = data.read(buffer, sizeof buffer)) {
             _listed += n;
             if (_listed > kMaxListingBytes) {
                 tooLarge = true;
@@ -461,11 +480,9 @@ bool FTPMachineBackup::download(const FileEntry& file)
     std::uint64_t received = 0;
     bool written = true;
     try {
-        std::istream& stream = _session->beginDownload(file.remotePath);
-        limitWaiting(stream, _session->getTimeout());
+        DataConnection data(_session->beginDownload(file.remotePath), _session->getTimeout());
         char buffer[8192];
-        while (stream.read(buffer, sizeof buffer), stream.gcount() > 0) {
-            const auto n = static_cast<std::size_t>(stream.gcount());
+        while (const std::size_t n = data.read(buffer, sizeof buffer)) {
             received += n;
             // More than the listing announced: not the file listed, or one without end.
             if (received > file.size)
