@@ -22,7 +22,6 @@ using Sorvane::Legacy::FTPBackupSettings;
 using SorvaneTest::BackupFolders;
 using SorvaneTest::FtpUnitPeer;
 using SorvaneTest::PyFtpdServer;
-using SorvaneTest::fileLine;
 using SorvaneTest::snapshot;
 using SorvaneTest::TreeSnapshot;
 using namespace std::chrono_literals;
@@ -30,6 +29,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kSrpid = 1234;
+const auto fileLine = &FtpUnitPeer::fileLine;
 
 // Every report of a manager, in order, from whichever thread sent it.
 class StateRecorder {

@@ -23,13 +23,13 @@ using Sorvane::Legacy::FTPMachineBackup;
 using SorvaneTest::BackupFolders;
 using SorvaneTest::FtpUnitPeer;
 using SorvaneTest::PyFtpdServer;
-using SorvaneTest::fileLine;
-using SorvaneTest::folderLine;
 using SorvaneTest::snapshot;
 using SorvaneTest::TreeSnapshot;
 using namespace std::chrono_literals;
 
 constexpr std::int32_t kSrpid = 5243171;
+const auto fileLine = &FtpUnitPeer::fileLine;
+const auto folderLine = &FtpUnitPeer::folderLine;
 
 FTPBackupSettings settingsFor(std::uint16_t port, std::chrono::milliseconds timeout = 5s)
 {
@@ -351,7 +351,10 @@ TEST_F(FTPMachineBackupTest, HostileServersNeverWriteOutsideTheBackupFolder)
             TreeSnapshot copied = snapshot(task->folder());
             std::erase_if(copied, [](const auto& entry) { return entry.second == "folder" && entry.first[0] == 'd'; });
             EXPECT_EQ(copied, c.copied);
-            SorvaneTest::expectOnlyInside(before, snapshot(folders.root()), folders.root(), task->folder());
+            EXPECT_EQ(SorvaneTest::changedOutside(
+                          before, snapshot(folders.root()),
+                          std::filesystem::path(task->folder()).lexically_relative(folders.root()).string()),
+                      std::vector<std::string>());
         } else {
             EXPECT_EQ(snapshot(folders.root()), before);
         }

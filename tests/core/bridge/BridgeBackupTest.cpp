@@ -4,6 +4,7 @@
 
 #include "service/sorvane_core.h"
 
+#include "FileTree.h"
 #include "FtpUnitPeer.h"
 #include "PyFtpdServer.h"
 
@@ -16,10 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,11 @@ namespace {
 
 using SorvaneTest::FtpUnitPeer;
 using SorvaneTest::PyFtpdServer;
-using Tree = std::map<std::string, std::string>;
+using SorvaneTest::randomBytes;
+using SorvaneTest::snapshot;
+using SorvaneTest::writeFile;
+using Tree = SorvaneTest::TreeSnapshot;
+const auto fileLine = &FtpUnitPeer::fileLine;
 using namespace std::chrono_literals;
 
 constexpr int kSrpid = 5243171;
@@ -50,43 +52,6 @@ void onLog(int, const char* text)
 {
     std::lock_guard lock(messagesMutex);
     logLines.emplace_back(text);
-}
-
-Tree snapshot(const std::filesystem::path& root)
-{
-    Tree tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).string();
-        if (entry.is_symlink()) {
-            tree[name] = "link";
-        } else if (entry.is_directory()) {
-            tree[name] = "folder";
-        } else {
-            std::ifstream file(entry.path(), std::ios::binary);
-            tree[name] = std::string(std::istreambuf_iterator<char>(file), {});
-        }
-    }
-    return tree;
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
-
-std::string fileLine(const std::string& name, std::size_t size)
-{
-    return "-rw-r--r--   1 ftp      ftp      " + std::to_string(size) + " Mar  5 07:08 " + name + "\r\n";
 }
 
 class BridgeBackupTest : public ::testing::Test {
@@ -167,16 +132,8 @@ protected:
     // Everything the backup changed in the home tree lies inside the unit's backup folder.
     static void expectOnlyTheBackupFolderChanged(const Tree& before)
     {
-        const Tree after = snapshot(home());
         const std::string inside = (std::filesystem::path("Downloads") / std::to_string(kSrpid)).string();
-        for (const auto& [name, content] : after) {
-            const auto old = before.find(name);
-            if (old != before.end() && old->second == content)
-                continue;
-            EXPECT_TRUE(name == inside || name.rfind(inside + "/", 0) == 0) << "written outside: " << name;
-        }
-        for (const auto& entry : before)
-            EXPECT_TRUE(after.count(entry.first)) << "removed: " << entry.first;
+        EXPECT_EQ(SorvaneTest::changedOutside(before, snapshot(home()), inside), std::vector<std::string>());
     }
 
     static inline std::filesystem::path root;

@@ -43,6 +43,16 @@ bool peerClosed(Poco::Net::StreamSocket& socket)
 
 } // namespace
 
+std::string FtpUnitPeer::fileLine(const std::string& name, std::size_t size)
+{
+    return "-rw-r--r--   1 ftp      ftp      " + std::to_string(size) + " Mar  5 07:08 " + name + "\r\n";
+}
+
+std::string FtpUnitPeer::folderLine(const std::string& name)
+{
+    return "drwxr-xr-x   2 ftp      ftp      4096 Mar  5 07:08 " + name + "\r\n";
+}
+
 FtpUnitPeer::FtpUnitPeer(const std::string& address, std::uint16_t port)
     : _address(address), _server(std::make_unique<Poco::Net::ServerSocket>())
 {

@@ -33,6 +33,10 @@ public:
         HalfThenWait,       // the first half, then the rest once release() is called, then 226
     };
 
+    // Lines of a Unix-style listing as a unit's server writes them, line end included.
+    static std::string fileLine(const std::string& name, std::size_t size);
+    static std::string folderLine(const std::string& name);
+
     explicit FtpUnitPeer(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
     ~FtpUnitPeer();
     FtpUnitPeer(const FtpUnitPeer&) = delete;
