@@ -226,8 +226,9 @@ void FTPMachineBackup::end()
 
 void FTPMachineBackup::progress(float value)
 {
-    // The last file already brings the backup to 1.
-    if (value != 0 && value == Poco::Task::progress())
+    // The last file already brings the backup to 1. Once cancelled, the report stays "Cancelling..." to the end,
+    // though the file in transfer is still finished.
+    if ((value != 0 && value == Poco::Task::progress()) || cancelRequested())
         return;
     setProgress(value);
     logLine(LogInformation, "[network/ftp] %s progress %.4g", name().c_str(), static_cast<double>(value));

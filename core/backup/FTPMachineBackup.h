@@ -19,7 +19,8 @@ namespace Sorvane::Legacy {
 
 // Copies the whole file tree of a unit's FTP server into a new folder "<base>/<srpid>/<YYYY-MM-DD HH.MM>/" (the
 // UTC time the task was made; " (2)", " (3)" ... when that folder exists already). Progress: 0 at the start, 0.05
-// once logged in, 0.1 once the tree is listed, then 0.1 + 0.9 x files done / files, and 1 when every file is in.
+// once logged in, 0.1 once the tree is listed, then 0.1 + 0.9 x files done / files, and 1 when every file is in;
+// after a cancel it stays where it was.
 //
 // Every name from the server must be a plain file name (FTPListing::isSafeName) and every local path stays under
 // the new folder; links and unsafe names are skipped with a warning. Files are created, never appended to, and a
