@@ -147,13 +147,13 @@ void StatusUpdateSession::initiateCommit(std::string& token, std::string& commit
             target->setPrivateKey(record.key.span());
             target->finaliseForTarget();
 
+            // The new element's own record must open; its key is the one the element just parsed to sign with.
             svecommon::StatusRecord own;
-            if (target->statusRecord(own) != Element::RecordComplete)
+            if (target->statusRecord(own) != Element::RecordComplete || own.key.size() != record.key.size()
+                || !svcrypto::constantTimeEqual(own.key.data(), record.key.data(), record.key.size()))
                 continue;
-            svcrypto::PKey key;
-            key.fromPrivateDER(own.key.span(), svcrypto::PKeyType::ECDSA);
             MixedBuffer<256> publicKey;
-            key.exportPublicDER(publicKey);
+            target->signer().exportPublicDER(publicKey);
             std::string publicText;
             svcrypto::base64Encode(publicKey.data(), publicKey.size(), publicText);
 

@@ -4,7 +4,6 @@
 
 #include "svenvelope/svenvelope_SVEEndpoint.h"
 
-#include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_TimeDriver.h"
 
 namespace StatusPeers {
@@ -19,10 +18,9 @@ constexpr std::int64_t StatementLifetime = 3600;
 UnitStatusPeer::UnitStatusPeer(std::string statement, std::uint32_t value)
     : statement_(std::move(statement)), value_(value), identifier_(svcrypto::Identifier::generate())
 {
-    svcrypto::PKey key;
-    key.generate(svcrypto::PKeyType::ECDSA);
-    key.exportPrivateDER(privateKey_);
-    key.exportPublicDER(publicKey_);
+    key_.generate(svcrypto::PKeyType::ECDSA);
+    key_.exportPrivateDER(privateKey_);
+    key_.exportPublicDER(publicKey_);
 }
 
 void UnitStatusPeer::setAnswerEditor(AnswerEditor editor)
@@ -52,7 +50,7 @@ Answer UnitStatusPeer::answer(std::string_view clientToken) const
         element->setSecondIdentifier(session);
         element->setSignedData({reinterpret_cast<const std::uint8_t*>(statement_.data()), statement_.size()});
         element->setPrivateKey(privateKey_.span());
-        element->finaliseForTarget();
+        element->finaliseForTarget(key_);
         element->setKind(Element::Fetching);
 
         svenvelope::ElementList elements;

@@ -7,6 +7,7 @@
 
 #include "svcrypto/svcrypto_Identifier.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
+#include "svcrypto/svcrypto_PKey.h"
 
 #include <functional>
 #include <mutex>
@@ -36,6 +37,7 @@ private:
     std::string statement_;
     std::uint32_t value_;
     svcrypto::Identifier identifier_;
+    svcrypto::PKey key_;
     svcrypto::MixedBuffer<256> privateKey_;
     svcrypto::MixedBuffer<256> publicKey_;
     AnswerEditor editor_;

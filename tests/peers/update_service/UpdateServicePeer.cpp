@@ -49,10 +49,8 @@ svcrypto::ByteRange bytesOf(std::string_view text)
 UpdateServicePeer::UpdateServicePeer(DocumentFor document)
     : document_(std::move(document)), identifier_(svcrypto::Identifier::generate())
 {
-    svcrypto::PKey key;
-    key.generate(svcrypto::PKeyType::ECDSA);
-    key.exportPrivateDER(privateKey_);
-    key.exportPublicDER(publicKey_);
+    key_.generate(svcrypto::PKeyType::ECDSA);
+    key_.exportPublicDER(publicKey_);
 }
 
 UpdateServicePeer::~UpdateServicePeer() = default;
@@ -98,8 +96,7 @@ std::vector<UpdateServicePeer::Source> UpdateServicePeer::readCommitDocument(std
             svecommon::v1::parseUuid(identifierText->data(), identifierText->size(), bytes);
             source.identifier.fromBytes(bytes);
             decodeWire(*publicKeyText, source.publicKey, "publicKey");
-            svcrypto::PKey check;
-            check.fromPublicDER(source.publicKey.span(), svcrypto::PKeyType::ECDSA);
+            source.verifier.fromPublicDER(source.publicKey.span(), svcrypto::PKeyType::ECDSA);
             if (std::any_of(sources.begin(), sources.end(),
                             [&](const Source& s) { return s.identifier == source.identifier; }))
                 throw StatusPeerError("Repeated entry in initiateData");
@@ -129,7 +126,7 @@ svenvelope::Ref<Element> UpdateServicePeer::answerElement(std::uint32_t kind, co
     element->setFirstIdentifier(source.identifier);
     element->setSecondIdentifier(source.challenge);
     element->setSignedData(bytesOf(data));
-    element->finaliseReceived(privateKey_.span(), source.publicKey.span(), bytesOf(session));
+    element->finaliseReceived(key_, source.publicKey.span(), bytesOf(session));
     return element;
 }
 
@@ -203,10 +200,8 @@ Answer UpdateServicePeer::commit(std::string_view clientToken, std::string_view 
                 throw StatusPeerError("Element of an unknown unit");
             const auto index = static_cast<std::size_t>(source - pending.sources.begin());
             if (element->kind() == Element::InternalSource) {
-                svcrypto::PKey key;
-                key.fromPublicDER(source->publicKey.span(), svcrypto::PKeyType::ECDSA);
                 try {
-                    key.verify(record.data.span(), record.signature.span());
+                    source->verifier.verify(record.data.span(), record.signature.span());
                 } catch (const std::exception&) {
                     throw StatusPeerError("Unit status not signed by its key");
                 }

@@ -14,6 +14,7 @@
 #include "svcrypto/svcrypto_ECDHContextState.h"
 #include "svcrypto/svcrypto_Identifier.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
+#include "svcrypto/svcrypto_PKey.h"
 
 #include <cstddef>
 #include <functional>
@@ -55,6 +56,7 @@ private:
         std::uint32_t value = 0;
         svcrypto::Identifier identifier;
         svcrypto::MixedBuffer<256> publicKey;
+        svcrypto::PKey verifier;
         svcrypto::Identifier challenge;
     };
     struct Pending {
@@ -72,7 +74,7 @@ private:
     DocumentFor document_;
     AnswerEditor editor_;
     svcrypto::Identifier identifier_;
-    svcrypto::MixedBuffer<256> privateKey_;
+    svcrypto::PKey key_;
     svcrypto::MixedBuffer<256> publicKey_;
     std::unordered_map<svcrypto::Identifier, Pending> pending_;
     std::uint64_t order_ = 0;

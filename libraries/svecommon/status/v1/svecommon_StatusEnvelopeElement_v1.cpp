@@ -246,31 +246,55 @@ void StatusEnvelopeElement_v1::seal()
         .encrypt(text.span(), sealedRecord_, recordKey, sealing.additionalData.span());
 }
 
-void StatusEnvelopeElement_v1::finaliseForTarget()
+void StatusEnvelopeElement_v1::requireKind(bool received) const
 {
-    if (kind_ != InternalSource && kind_ != InternalTarget)
+    const bool fits = received ? kind_ == Initiating || kind_ == Committing || kind_ == Responding
+                               : kind_ == InternalSource || kind_ == InternalTarget;
+    if (!fits)
         SVCORE_THROW(SVEException, "Invalid step for finalizing status envelope");
-    svcrypto::PKey signer;
-    signer.fromPrivateDER(key_.span(), svcrypto::PKeyType::ECDSA);
-    svcrypto::AESKey fresh;
-    fresh.generate(256, svcrypto::AESKey::CounterKDF);
-    recordKey_.assign(fresh.bytes());
-    if (kind_ == InternalTarget)
+}
+
+void StatusEnvelopeElement_v1::signStep(const svcrypto::PKey& signer)
+{
+    if (kind_ == Initiating || kind_ == InternalTarget)
         signer.sign({second_.bytes().data(), second_.bytes().size()}, signature_);
     else
         signer.sign(signedData_.span(), signature_);
+}
+
+void StatusEnvelopeElement_v1::finaliseForTarget()
+{
+    requireKind(false);
+    svcrypto::PKey signer;
+    signer.fromPrivateDER(key_.span(), svcrypto::PKeyType::ECDSA);
+    finaliseForTarget(signer);
+}
+
+void StatusEnvelopeElement_v1::finaliseForTarget(const svcrypto::PKey& signer)
+{
+    requireKind(false);
+    svcrypto::AESKey fresh;
+    fresh.generate(256, svcrypto::AESKey::CounterKDF);
+    recordKey_.assign(fresh.bytes());
+    signStep(signer);
     seal();
+    signer_ = signer;
 }
 
 void StatusEnvelopeElement_v1::finaliseReceived(svcrypto::ByteRange privateKey, svcrypto::ByteRange first,
                                                 svcrypto::ByteRange second)
 {
-    if (kind_ != Initiating && kind_ != Committing && kind_ != Responding)
-        SVCORE_THROW(SVEException, "Invalid step for finalizing status envelope");
+    requireKind(true);
     svcrypto::PKey signer;
     signer.fromPrivateDER(privateKey, svcrypto::PKeyType::ECDSA);
-    signer.exportPublicDER(key_);
+    finaliseReceived(signer, first, second);
+}
 
+void StatusEnvelopeElement_v1::finaliseReceived(const svcrypto::PKey& signer, svcrypto::ByteRange first,
+                                                svcrypto::ByteRange second)
+{
+    requireKind(true);
+    signer.exportPublicDER(key_);
     const IdentifierDigests digests(value_, first_, second_);
     MixedBuffer<64> digestKey;
     digestKey.resize(64);
@@ -278,12 +302,9 @@ void StatusEnvelopeElement_v1::finaliseReceived(svcrypto::ByteRange privateKey, 
     svcrypto::copyBytes(digestKey.data() + 32, digests.second.data(), 32);
     recordKey_.resize(32);
     svcrypto::hkdf(digestKey.span(), first, second, recordKey_.span());
-
-    if (kind_ == Initiating)
-        signer.sign({second_.bytes().data(), second_.bytes().size()}, signature_);
-    else
-        signer.sign(signedData_.span(), signature_);
+    signStep(signer);
     seal();
+    signer_ = signer;
 }
 
 int StatusEnvelopeElement_v1::statusRecord(StatusRecord& out) const noexcept

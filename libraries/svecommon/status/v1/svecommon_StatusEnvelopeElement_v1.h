@@ -9,6 +9,7 @@
 #include "svcrypto/svcrypto_Identifier.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 #include "svcrypto/svcrypto_Ops.h"
+#include "svcrypto/svcrypto_PKey.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,12 +63,24 @@ public:
     // Kinds 5 and 6: signs with the private key (the second identifier for 6, the signed bytes for 5) and seals
     // under a fresh random record key. SVEException "Invalid step for finalizing status envelope" for other kinds.
     void finaliseForTarget();
+    // The same with the private key already parsed; it must be the key whose DER the element holds.
+    void finaliseForTarget(const svcrypto::PKey& signer);
     // Kinds 2, 3 and 4: keeps the public key of privateKey, derives the record key from the identifier digests and
     // the two ranges, signs with privateKey (the second identifier for 2, the signed bytes for 3 and 4) and seals.
     // SVEException "Invalid step for finalizing status envelope" for other kinds.
     void finaliseReceived(svcrypto::ByteRange privateKey, svcrypto::ByteRange first, svcrypto::ByteRange second);
+    // The same with the key already parsed (a service signs every answer with one key).
+    void finaliseReceived(const svcrypto::PKey& signer, svcrypto::ByteRange first, svcrypto::ByteRange second);
+    // The key the element was last finalised with, parsed (an empty handle before): its public half without
+    // parsing the DER again.
+    const svcrypto::PKey& signer() const noexcept { return signer_; }
 
 private:
+    // SVEException "Invalid step for finalizing status envelope" unless the kind is a received step (2 to 4) or,
+    // for received false, a source or target (5, 6).
+    void requireKind(bool received) const;
+    // The second identifier for kinds 2 and 6, the signed bytes for the others, into the signature.
+    void signStep(const svcrypto::PKey& signer);
     void seal();
 
     std::uint32_t kind_ = Idle;
@@ -83,6 +96,7 @@ private:
     svcrypto::MixedBuffer<256> recordKey_;
     svcrypto::MixedBuffer<256> sealedKey_;
     svcrypto::MixedBuffer<256> sealedRecord_;
+    svcrypto::PKey signer_;
 };
 
 // The 16 bytes of a UUID text of 36 characters (8-4-4-4-12 hexadecimal digits of either case), or of 38 whose
