@@ -1,6 +1,7 @@
 #include "svenvelope/svenvelope_SVEWrap.h"
 
 #include "svenvelope/svenvelope_Envelope.h"
+#include "svenvelope/svenvelope_SVEnvelopeException.h"
 
 #include "svcrypto/svcrypto_AESTransform.h"
 #include "svcrypto/svcrypto_PKey.h"
@@ -37,6 +38,9 @@ void wrap(const svcrypto::AESKey& key, const IEnvelopeWriterFactory& factory, El
 void unwrap(const svcrypto::AESKey& key, const IEnvelopeReaderFactory& factory, svcrypto::ByteRange cipherData,
             svcrypto::ByteRange additionalData, ElementList& elements)
 {
+    // Nothing longer than the largest envelope text is deciphered only to be refused afterwards.
+    if (cipherData.size() > Envelope::MaxTextSize + svcrypto::AESTransform::HeaderSize)
+        SVCORE_THROW(SVEnvelopeException, "Invalid response");
     svcrypto::MixedBuffer<256> plaintext;
     svcrypto::AESTransform(svcrypto::AESTransform::GCM).decrypt(cipherData, plaintext, key, additionalData);
     readEnvelopeText(factory, plaintext.data(), plaintext.size(), elements);

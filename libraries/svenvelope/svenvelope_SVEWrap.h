@@ -21,7 +21,8 @@ void deriveAESKey(svcrypto::AESKey& out, svcrypto::ByteRange secret, svcrypto::B
 void wrap(const svcrypto::AESKey& key, const IEnvelopeWriterFactory& factory, ElementList& elements,
           svcrypto::ByteRange additionalData, svcrypto::MixedBuffer<256>& out);
 
-// Deciphers and reads such a blob, appending its elements; on failure the list is as it was.
+// Deciphers and reads such a blob, appending its elements; on failure the list is as it was. SVEnvelopeException
+// "Invalid response" for cipher data longer than the largest envelope text and its header.
 void unwrap(const svcrypto::AESKey& key, const IEnvelopeReaderFactory& factory, svcrypto::ByteRange cipherData,
             svcrypto::ByteRange additionalData, ElementList& elements);
 

@@ -1,3 +1,4 @@
+#include "svenvelope/svenvelope_Envelope.h"
 #include "svenvelope/svenvelope_SVEWrap.h"
 
 #include "svcrypto/svcrypto_PKey.h"
@@ -71,4 +72,13 @@ TEST(SVEWrap, FactoryWithoutWriterRaisesInvalidVersion)
     EXPECT_EQ(thrown([&] { svenvelope::wrap(key(), NoteWriterFactory(3), elements, range("aad"), blob); }),
               "Invalid SVE version");
     EXPECT_EQ(elements.size(), 1u);
+}
+
+TEST(SVEWrap, CipherDataPastTheEnvelopeCapIsRefusedBeforeDeciphering)
+{
+    const std::vector<std::uint8_t> huge(svenvelope::Envelope::MaxTextSize + 51, 0);
+    ElementList none;
+    EXPECT_EQ(thrown([&] { svenvelope::unwrap(key(), NoteReaderFactory(), huge, range("aad"), none); }), "Invalid response");
+    const std::vector<std::uint8_t> atCap(svenvelope::Envelope::MaxTextSize + 50, 0);
+    EXPECT_EQ(thrown([&] { svenvelope::unwrap(key(), NoteReaderFactory(), atCap, range("aad"), none); }), "Invalid Cipher Data");
 }
