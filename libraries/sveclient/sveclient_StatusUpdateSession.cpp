@@ -94,12 +94,17 @@ void StatusUpdateSession::initiate(std::string& token)
     state_ = RequestOut;
 }
 
-void StatusUpdateSession::readInitiateReply(std::string_view token, svcrypto::ByteRange cipherData)
+void StatusUpdateSession::readReply(std::string_view token, svcrypto::ByteRange cipherData, Routing routing)
 {
     checkExpired();
     svenvelope::ElementList elements;
     request().readReply(token.data(), token.size(), cipherData, elements);
-    take(elements, Routing::Fetched);
+    take(elements, routing);
+}
+
+void StatusUpdateSession::readInitiateReply(std::string_view token, svcrypto::ByteRange cipherData)
+{
+    readReply(token, cipherData, Routing::Fetched);
 }
 
 void StatusUpdateSession::end() noexcept
@@ -177,10 +182,7 @@ void StatusUpdateSession::initiateCommit(std::string& token, std::string& commit
 
 void StatusUpdateSession::readCommitReply(std::string_view token, svcrypto::ByteRange cipherData)
 {
-    checkExpired();
-    svenvelope::ElementList elements;
-    request().readReply(token.data(), token.size(), cipherData, elements);
-    take(elements, Routing::ByKind);
+    readReply(token, cipherData, Routing::ByKind);
 }
 
 void StatusUpdateSession::resume(std::string_view token, std::string& localTokenOut)
@@ -193,10 +195,7 @@ void StatusUpdateSession::resume(std::string_view token, std::string& localToken
 void StatusUpdateSession::writeReply(std::string_view token, MixedBuffer<256>& out)
 {
     checkExpired();
-    svenvelope::ElementList elements;
-    for (std::size_t map = Fetched; map < MapCount; ++map)
-        for (Element* element : ordered(static_cast<Map>(map)))
-            elements.emplace_back(element);
+    svenvelope::ElementList elements = held();
     queryReply().writeReply(token.data(), token.size(), elements, out);
 }
 
@@ -222,10 +221,7 @@ void StatusUpdateSession::exportElements(std::vector<svecommon::StatusRecord>& o
 
 void StatusUpdateSession::save(MixedBuffer<256>& out) const
 {
-    svenvelope::ElementList elements;
-    for (std::size_t map = Fetched; map < MapCount; ++map)
-        for (Element* element : ordered(static_cast<Map>(map)))
-            elements.emplace_back(element);
+    svenvelope::ElementList elements = held();
     svcrypto::AESKey key;
     MixedBuffer<64> additionalData;
     cacheKey(key, additionalData);
@@ -248,6 +244,15 @@ std::array<std::size_t, 5> StatusUpdateSession::mapSizes() const noexcept
     for (std::size_t map = 0; map < MapCount; ++map)
         sizes[map] = maps_[map].size();
     return sizes;
+}
+
+svenvelope::ElementList StatusUpdateSession::held() const
+{
+    svenvelope::ElementList elements;
+    for (std::size_t map = Fetched; map < MapCount; ++map)
+        for (Element* element : ordered(static_cast<Map>(map)))
+            elements.emplace_back(element);
+    return elements;
 }
 
 std::vector<StatusUpdateSession::Element*> StatusUpdateSession::ordered(Map map) const

@@ -61,9 +61,12 @@ private:
     enum class Routing { Fetched, ByKind, Load };
 
     svenvelope::SVERequest& request() const;
+    void readReply(std::string_view token, svcrypto::ByteRange cipherData, Routing routing);
     svenvelope::SVEQueryReply& queryReply() const;
     // Checks every element, then puts all of them into their maps at once.
     void take(svenvelope::ElementList& elements, Routing routing);
+    // Every element held, map by map, each map in identifier-text order.
+    svenvelope::ElementList held() const;
     // The elements of one map in identifier-text order.
     std::vector<Element*> ordered(Map map) const;
     void end() noexcept;

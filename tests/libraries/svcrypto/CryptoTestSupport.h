@@ -5,6 +5,8 @@
 #include "svcrypto/svcrypto_CryptoException.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 
+#include "LibraryErrors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -17,22 +19,12 @@ namespace CryptoTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The message without its " @ file:line" ending.
-inline std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
+using SorvaneTest::messageOf;
 
 // The message of what `run` throws, "" when it throws nothing; the prefix up to "%s" is what the library fixes.
 inline std::string thrown(const std::function<void()>& run)
 {
-    try {
-        run();
-    } catch (const svcrypto::CryptoException& e) {
-        return messageOf(e);
-    }
-    return "";
+    return SorvaneTest::thrownMessage<svcrypto::CryptoException>(run);
 }
 
 inline Bytes iota(std::size_t n, std::uint8_t first = 0)

@@ -22,23 +22,13 @@
 namespace {
 
 using namespace StatusTest;
+using EnvelopeTest::atOneSecond;
 using EnvelopeTest::thrown;
 using sveclient::StatusUpdateSession;
 using Sizes = std::array<std::size_t, 5>; // fetched, targets, initiating, committing, responding
 namespace wire = svenvelope::wire;
 
 std::int64_t now() { return svcrypto::TimeDriver::instance().now(); }
-
-void atOneSecond(const std::function<void(std::int64_t)>& body)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::int64_t second = now();
-        body(second);
-        if (now() == second)
-            return;
-    }
-    FAIL() << "the clock never held still for a second";
-}
 
 // An answer enciphered for the client's token whose plaintext is given as it stands.
 StatusPeers::Answer answerWithPlaintext(const std::string& clientToken, const std::string& plaintext)

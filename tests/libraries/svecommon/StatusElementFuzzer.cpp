@@ -1,4 +1,4 @@
-// Reads arbitrary bytes as one status element's body and opens its record: reading either succeeds or changes
+// Reads arbitrary bytes as one status element's body and opens its record: a read either succeeds or changes
 // nothing, and the record answers 0 or 11 whatever the seal holds.
 #include "svecommon/status/v1/svecommon_StatusEnvelopeElement_v1.h"
 
@@ -8,18 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
-std::string bodyOf(const svecommon::v1::StatusEnvelopeElement_v1& element)
+using Element = svecommon::v1::StatusEnvelopeElement_v1;
+
+auto valuesOf(const Element& e)
 {
-    svcrypto::JSONDocument document(svcrypto::JSONDocument::kindObject);
-    svcrypto::JSONNode root = document.root();
-    element.write(root);
-    std::string text;
-    document.write(text);
-    return text;
+    return std::tuple(e.kind(), e.format(), e.value(), e.startsAt(), e.endsAt(), e.firstIdentifier().text(),
+                      e.secondIdentifier().text(), std::vector<std::uint8_t>(e.data().begin(), e.data().end()));
 }
 
 } // namespace
@@ -32,19 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const svcore::Exception&) {
         return 0;
     }
-    auto* element = new svecommon::v1::StatusEnvelopeElement_v1();
-    element->addRef();
-    const std::string before = bodyOf(*element);
+    auto element = svenvelope::Ref<Element>::make();
+    const auto before = valuesOf(*element);
     try {
         element->read(document.root());
     } catch (const svcore::Exception&) {
-        if (bodyOf(*element) != before)
+        if (valuesOf(*element) != before)
             std::abort();
     }
     svecommon::StatusRecord record;
     const int code = element->statusRecord(record);
     if (code != 0 && code != 11)
         std::abort();
-    svcore::VRefCounted::unref(element);
     return 0;
 }

@@ -12,6 +12,11 @@
 #include "svcore/svcore_Exception.h"
 #include "svcore/svcore_StringRef.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
+#include "svcrypto/svcrypto_TimeDriver.h"
+
+#include "LibraryErrors.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -22,22 +27,25 @@
 
 namespace EnvelopeTest {
 
-// The message without its " @ file:line" ending.
-inline std::string messageOf(const std::exception& e)
-{
-    const std::string what = e.what();
-    return what.substr(0, what.find(" @ "));
-}
+using SorvaneTest::messageOf;
 
 // The message of the library exception `run` throws, "" when it throws none.
 inline std::string thrown(const std::function<void()>& run)
 {
-    try {
-        run();
-    } catch (const svcore::Exception& e) {
-        return messageOf(e);
+    return SorvaneTest::thrownMessage<svcore::Exception>(run);
+}
+
+// Runs the body within one second of the crypto libraries' clock, again when the second turned meanwhile; the body
+// gets that second.
+inline void atOneSecond(const std::function<void(std::int64_t)>& body)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::int64_t second = svcrypto::TimeDriver::instance().now();
+        body(second);
+        if (svcrypto::TimeDriver::instance().now() == second)
+            return;
     }
-    return "";
+    FAIL() << "the clock never held still for a second";
 }
 
 inline const std::uint8_t* bytes(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }

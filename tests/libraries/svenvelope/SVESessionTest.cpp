@@ -15,20 +15,6 @@ using namespace EnvelopeTest;
 using svenvelope::Ref;
 using svenvelope::SVESession;
 
-std::int64_t now() { return svcrypto::TimeDriver::instance().now(); }
-
-// Runs the body within one second of the clock, again when the second turned meanwhile; the body gets that second.
-void atOneSecond(const std::function<void(std::int64_t)>& body)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::int64_t second = now();
-        body(second);
-        if (now() == second)
-            return;
-    }
-    FAIL() << "the clock never held still for a second";
-}
-
 } // namespace
 
 TEST(SVESession, NewSessionHasOwnTimerAndNoEndpoint)
