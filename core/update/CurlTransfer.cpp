@@ -112,6 +112,11 @@ void CurlTransfer::writeBodyTo(std::ostream& stream)
     curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &stream);
 }
 
+void CurlTransfer::setReceiveBuffer(long bytes)
+{
+    curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, bytes);
+}
+
 void CurlTransfer::reportProgress(SimpleUpdateCommand& command, bool upload)
 {
     curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);

@@ -53,6 +53,8 @@ public:
     void collectHeaders(std::string& text);
     // Reply body into the stream; a block the stream does not take ends the transfer with a write error (23).
     void writeBodyTo(std::ostream& stream);
+    // Size of the blocks the reply body is handed over in.
+    void setReceiveBuffer(long bytes);
 
     // The command's progress callback; its cancelled flag aborts the transfer (42).
     void reportProgress(SimpleUpdateCommand& command, bool upload);

@@ -62,6 +62,7 @@ void SoftwareDownloadCommand::download()
     const std::string shownUrl = CurlTransfer::withoutQuery(url());
     transfer.setUrl(url());
     transfer.writeBodyTo(file);
+    transfer.setReceiveBuffer(kReceiveBuffer);
     transfer.reportProgress(*this, false);
     transfer.followRedirects(kMaximumRedirections);
 

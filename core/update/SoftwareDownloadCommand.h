@@ -23,6 +23,8 @@ class SoftwareDownloadCommand : public SimpleUpdateCommand {
 public:
     static constexpr std::uint8_t kVerifying = 4;
     static constexpr long kMaximumRedirections = 30;
+    // Larger blocks than libcurl's 16 KiB: fewer writes for images of hundreds of megabytes.
+    static constexpr long kReceiveBuffer = 512 * 1024;
 
     SoftwareDownloadCommand(int srpid, std::string url, std::shared_ptr<SoftwareValuesObject> values,
                             TransferOptions options = {});

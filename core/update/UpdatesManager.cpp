@@ -7,6 +7,11 @@
 #include "update/CacheSizeChangeNotification.h"
 #include "update/CheckUpdateCleanupCommand.h"
 #include "update/MacroUpdateCommand.h"
+#include "update/SecureCheckUpdateCommitToServerCommand.h"
+#include "update/SecureCheckUpdateFecthCommand.h"
+#include "update/SecureCheckUpdateInitiateCommand.h"
+#include "update/SecureCheckUpdateLocalCommand.h"
+#include "update/SecureCheckUpdateValuesObject.h"
 #include "update/SoftwareDownloadCommand.h"
 #include "update/SoftwareUploadComand.h"
 #include "update/SoftwareValuesObject.h"
@@ -145,9 +150,37 @@ void UpdatesManager::checkSecureUpdates(const std::string& address, int srpid, b
 {
     if (srpid <= 0)
         return;
-    logLine(LogError, "[update/status] Update check of %s (#%d) is not available in this build", address.c_str(),
-            srpid);
-    (void)development;
+    logLine(LogInformation, "[update/status] Check for Secure Updates for srpid (#%i)", srpid);
+    auto values = std::make_shared<SecureCheckUpdateValuesObject>(checkCachePath(srpid));
+    add(new Command::SecureCheckUpdateLocalCommand(srpid, values));
+
+    const auto unit = UnitAddress::authority(address);
+    const UpdateSettings settings = UpdateSettings::read();
+    const auto service = UnitAddress::authority(settings.serviceHost(development));
+    if (!unit || !service) {
+        logLine(LogError, "[update/status] Refuse to check a unit at '%s' with the service at '%s'", address.c_str(),
+                settings.serviceHost(development).c_str());
+        return;
+    }
+    const TransferOptions options = settings.transferOptions();
+    {
+        // The look for a check already under way and the queueing of this one are one step: two checks of a unit
+        // arriving together never both reach the service.
+        std::lock_guard lock(_mutex);
+        Poco::AutoPtr<SimpleUpdateCommand> top, fetch;
+        if (findLocked(srpid, SimpleUpdateCommand::SecureCheckFetch, top, fetch)) {
+            logLine(LogWarning, "[update/status] Another secure check update is waiting for srpid (%i) !", srpid);
+            return;
+        }
+        Poco::AutoPtr<MacroUpdateCommand> macro(new MacroUpdateCommand(srpid));
+        const std::string serviceBase = "https://" + *service + "/machine/v1/statusupdate/";
+        macro->add(new Command::SecureCheckUpdateFecthCommand(
+            srpid, "http://" + *unit + "/rpc/system/license/v1/status_fetch", values, options));
+        macro->add(new Command::SecureCheckUpdateInitiateCommand(srpid, serviceBase + "initiate", values, options));
+        macro->add(new Command::SecureCheckUpdateCommitToServerCommand(srpid, serviceBase + "commit", values, options));
+        enqueue(macro);
+    }
+    runQueue();
 }
 
 void UpdatesManager::updateUnit(const std::string& address, int srpid, bool installSoftware, bool development)

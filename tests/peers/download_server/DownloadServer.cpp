@@ -49,12 +49,9 @@ DownloadServer::DownloadServer(const std::string& address, std::uint16_t port) :
 
 DownloadServer::~DownloadServer()
 {
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
-    }
-    _changed.notify_all();
+    _drain.stop();
     _server->stopAll(true);
+    _drain.wait();
 }
 
 std::uint16_t DownloadServer::port() const
@@ -94,6 +91,7 @@ bool DownloadServer::waitForRequest(const std::string& path, std::chrono::millis
 
 void DownloadServer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
+    RequestDrain::Pass pass(_drain);
     const std::string uri = request.getURI();
     const std::string path = uri.substr(0, uri.find('?'));
     std::string image;
@@ -119,8 +117,7 @@ void DownloadServer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HT
         for (std::size_t at = 0; at < image.size() && out; at += 16384) {
             out.write(image.data() + at, static_cast<std::streamsize>(std::min<std::size_t>(16384, image.size() - at)));
             out.flush();
-            std::unique_lock lock(_mutex);
-            if (_changed.wait_for(lock, pause, [this] { return _stopping; }))
+            if (pass.pause(pause))
                 return;
         }
     } else if (path == "/redirect-file") {
@@ -137,10 +134,8 @@ void DownloadServer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HT
         const std::size_t part = path == "/truncated" ? image.size() / 2 : 0;
         out.write(image.data(), static_cast<std::streamsize>(part));
         out.flush();
-        if (path == "/stall") {
-            std::unique_lock lock(_mutex);
-            _changed.wait_for(lock, std::chrono::seconds(120), [this] { return _stopping; });
-        }
+        if (path == "/stall")
+            pass.pause(std::chrono::seconds(120));
         // Leaving without the rest: the connection closes (no keep-alive) short of the announced length.
     } else {
         response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_NOT_FOUND);

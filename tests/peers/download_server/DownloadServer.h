@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestDrain.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -56,7 +58,7 @@ private:
     std::string _image;
     std::chrono::milliseconds _slowPause{20};
     std::map<std::string, int> _counts;
-    bool _stopping = false;
+    RequestDrain _drain;
     std::unique_ptr<Poco::Net::HTTPServer> _server;
 };
 

@@ -79,7 +79,9 @@ HttpsServicePeer::HttpsServicePeer(const std::string& address, std::uint16_t por
 
 HttpsServicePeer::~HttpsServicePeer()
 {
+    _drain.stop();
     _server->stopAll(true);
+    _drain.wait();
     Poco::Net::uninitializeSSL();
 }
 
@@ -102,6 +104,7 @@ std::vector<HttpsServicePeer::Request> HttpsServicePeer::requests() const
 
 void HttpsServicePeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
+    RequestDrain::Pass pass(_drain);
     Request seen;
     seen.method = request.getMethod();
     seen.uri = request.getURI();
@@ -117,8 +120,8 @@ void HttpsServicePeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::
             handler = it->second;
     }
     const Reply reply = handler ? handler(seen) : Reply{404, "", {}, {}};
-    if (reply.delay.count() > 0)
-        std::this_thread::sleep_for(reply.delay);
+    if (reply.delay.count() > 0 && pass.pause(reply.delay))
+        return;
     response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(reply.status));
     for (const auto& [name, value] : reply.headers)
         response.add(name, value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RequestDrain.h"
 #include "TestCertificates.h"
 
 #include <chrono>
@@ -62,6 +63,7 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, Handler> _handlers;
     std::vector<Request> _requests;
+    RequestDrain _drain;
     std::unique_ptr<Poco::Net::HTTPServer> _server;
 };
 

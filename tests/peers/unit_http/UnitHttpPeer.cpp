@@ -88,7 +88,9 @@ UnitHttpPeer::UnitHttpPeer(const std::string& address, std::uint16_t port) : _ad
 
 UnitHttpPeer::~UnitHttpPeer()
 {
+    _drain.stop();
     _server->stopAll(true);
+    _drain.wait();
 }
 
 std::uint16_t UnitHttpPeer::port() const
@@ -183,7 +185,7 @@ void UnitHttpPeer::send(Poco::Net::HTTPServerResponse& response, const Reply& re
     response.send() << reply.body;
 }
 
-void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload)
+void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload, RequestDrain::Pass& pass)
 {
     const Poco::Net::MediaType type(request.getContentType());
     Poco::Net::MultipartReader reader(request.stream(), type.getParameter("boundary"));
@@ -207,8 +209,8 @@ void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& 
             const auto n = part.gcount();
             md5.update(block, static_cast<std::size_t>(n));
             upload.bytes += static_cast<std::uint64_t>(n);
-            if (pause.count() > 0)
-                std::this_thread::sleep_for(pause);
+            if (pause.count() > 0 && pass.pause(pause))
+                return;
         }
         upload.md5 = Poco::DigestEngine::digestToHex(md5.digest());
     }
@@ -216,6 +218,7 @@ void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& 
 
 void UnitHttpPeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
+    RequestDrain::Pass pass(_drain);
     Request seen;
     seen.method = request.getMethod();
     seen.uri = request.getURI();
@@ -225,7 +228,7 @@ void UnitHttpPeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTP
     Reply reply{404, "", {}};
     if (seen.uri == "/file/system/swupdate/update" && seen.method == "POST") {
         Upload upload;
-        receiveUpload(request, upload);
+        receiveUpload(request, upload, pass);
         std::lock_guard lock(_mutex);
         _upload = upload;
         reply = _uploadReply;

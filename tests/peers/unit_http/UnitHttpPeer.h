@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestDrain.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,7 +80,7 @@ private:
     class Factory;
 
     void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
-    void receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload);
+    void receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload, RequestDrain::Pass& pass);
     static void send(Poco::Net::HTTPServerResponse& response, const Reply& reply);
 
     std::string _address;
@@ -92,6 +94,7 @@ private:
     Reply _rebootReply;
     std::chrono::milliseconds _uploadPause{0};
     std::function<Reply(const Request&)> _statusFetch;
+    RequestDrain _drain;
     std::unique_ptr<Poco::Net::HTTPServer> _server;
 };
 
