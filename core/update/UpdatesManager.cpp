@@ -235,26 +235,22 @@ void UpdatesManager::enqueue(Poco::AutoPtr<SimpleUpdateCommand> command)
 
 void UpdatesManager::runQueue()
 {
-    for (;;) {
-        Poco::AutoPtr<SimpleUpdateCommand> next;
-        {
-            std::lock_guard lock(_mutex);
-            if (_runnerActive || _waiting.empty())
-                return;
-            next = _waiting.front();
-            _waiting.pop_front();
-            if (next->isCancelled()) {
-                next->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
-                continue;
-            }
-            _active.push_back(next);
-            _runnerActive = true;
+    std::unique_lock lock(_mutex);
+    while (!_runnerActive && !_waiting.empty()) {
+        Poco::AutoPtr<SimpleUpdateCommand> next = _waiting.front();
+        _waiting.pop_front();
+        if (next->isCancelled()) {
+            next->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
+            continue;
         }
+        _active.push_back(next);
+        _runnerActive = true;
+        lock.unlock();
         next->execute();
-        {
-            std::lock_guard lock(_mutex);
-            _runnerActive = false;
-        }
+        next = nullptr;
+        lock.lock();
+        _runnerActive = false;
+        // Under the lock: the destructor, waiting for this, cannot go on until the loop has let go of it.
         _idle.notify_all();
     }
 }
