@@ -643,6 +643,10 @@ int32_t EuProcessorSetPersistenceID(EuProcessorRef processor, const char* id)
     return 0;
 }
 
+} // extern "C"
+
+// Helpers of C++ linkage (an extern "C" block would export them), so that a second copy of this library, loaded
+// from another file, keeps its own.
 namespace {
 
 int32_t registerCallback(const char* entry, EuProcessorRef processor, EuProcessorCallback callback, void* context,
@@ -660,6 +664,8 @@ int32_t registerCallback(const char* entry, EuProcessorRef processor, EuProcesso
 }
 
 } // namespace
+
+extern "C" {
 
 int32_t EuProcessorRegisterOnPrimitiveCallbackV21(EuProcessorRef processor, EuProcessorCallback callback,
                                                   void* context)
@@ -683,6 +689,8 @@ int32_t EuProcessorRegisterOnProcessorCallbackV21(EuProcessorRef processor, EuPr
 {
     return registerCallback("EuProcessorRegisterOnProcessorCallbackV21", processor, callback, context, false);
 }
+
+} // extern "C"
 
 namespace {
 
@@ -710,6 +718,8 @@ EuPrimitiveRef primitiveAt(const char* entry, EuControlRef control, int32_t inde
 }
 
 } // namespace
+
+extern "C" {
 
 EuControlRef EuControlSwitchCreate(void)
 {
@@ -899,6 +909,8 @@ int32_t EuPrimitiveControlChangeAlgorithmicTextAtStrings48Long(EuPrimitiveRef pr
 
 // ---- the test side ----
 
+} // extern "C"
+
 namespace {
 
 int copyOut(const std::string& text, char* out, size_t size)
@@ -909,6 +921,8 @@ int copyOut(const std::string& text, char* out, size_t size)
 }
 
 } // namespace
+
+extern "C" {
 
 void eucon_standin_reset(void)
 {
@@ -977,6 +991,8 @@ int eucon_standin_violation(int index, char* out, size_t size)
     return copyOut(s.violations[static_cast<std::size_t>(index)], out, size);
 }
 
+} // extern "C"
+
 namespace {
 
 std::vector<EuObject*> registeredProcessors(State& s)
@@ -990,6 +1006,8 @@ std::vector<EuObject*> registeredProcessors(State& s)
 }
 
 } // namespace
+
+extern "C" {
 
 int eucon_standin_processor_count(void)
 {
