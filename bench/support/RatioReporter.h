@@ -1,7 +1,9 @@
 #pragma once
 // Each benchmark beside its floor: the console table as usual, then one line per pair with the ratio of the two
 // (the median over the repetitions, the lowest and highest repetition, the goal, met or not). Pairs are matched
-// by name ("seal_1KiB/ours" or "OgfExport/102400"); a ratio is of real time per iteration, or of a counter.
+// by name ("seal_1KiB/ours" or "OgfExport/102400"); a ratio is of real time per iteration, or of a counter. A
+// line without a floor gives the share of one core that the benchmark's iteration takes at a given rate (meter
+// datagrams a second, say) instead.
 // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for figures worth comparing:
 // the repetitions of a pair then alternate, so the load of a shared machine falls on both alike.
 
@@ -19,10 +21,13 @@ namespace BenchSupport {
 struct Ratio {
     std::string label;
     std::string ours;
+    // Empty: the share of a core at `rate` iterations a second.
     std::string floor;
+    // 0: shown without a goal.
     double goal;
     // Empty: real time per iteration; else the counter of that name (for instance "p99_us").
     std::string counter = {};
+    double rate = 0;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -36,8 +41,10 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
+            if (!run.run_name.args.empty()) {
+                name += '/';
+                name += run.run_name.args;
+            }
             Sample& sample = samples_[name];
             sample.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
             for (const auto& [counter, value] : run.counters)
@@ -59,10 +66,18 @@ public:
             std::sort(values.begin(), values.end());
             const double median = values.size() % 2 ? values[values.size() / 2]
                                                     : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+            // Shares of a core read best in per cent.
+            const double scale = ratio.floor.empty() ? 100 : 1;
+            const char* unit = ratio.floor.empty() ? " %" : "";
+            std::printf("  %-42s %7.4g%s  (%.4g - %.4g, %zu runs)", ratio.label.c_str(), median * scale, unit,
+                        values.front() * scale, values.back() * scale, values.size());
+            if (ratio.goal <= 0) {
+                std::printf("  no goal\n");
+                continue;
+            }
             const bool met = median <= ratio.goal;
             missed += met ? 0 : 1;
-            std::printf("  %-34s %6.3f  (%.3f - %.3f, %zu runs)  goal <= %.2f  %s\n", ratio.label.c_str(), median,
-                        values.front(), values.back(), values.size(), ratio.goal, met ? "met" : "NOT MET");
+            std::printf("  goal <= %.4g%s  %s\n", ratio.goal * scale, unit, met ? "met" : "NOT MET");
         }
         return missed;
     }
@@ -84,12 +99,17 @@ private:
         return values == sample->second.counters.end() ? nullptr : &values->second;
     }
 
-    // Repetition i of ours over repetition i of the floor.
+    // Repetition i of ours over repetition i of the floor, or each repetition's share of a core.
     std::vector<double> ratiosOf(const Ratio& ratio) const
     {
         const std::vector<double>* ours = valuesOf(ratio.ours, ratio.counter);
-        const std::vector<double>* floor = valuesOf(ratio.floor, ratio.counter);
         std::vector<double> values;
+        if (ours != nullptr && ratio.floor.empty()) {
+            for (double seconds : *ours)
+                values.push_back(seconds * ratio.rate);
+            return values;
+        }
+        const std::vector<double>* floor = valuesOf(ratio.floor, ratio.counter);
         if (ours == nullptr || floor == nullptr)
             return values;
         for (std::size_t i = 0; i < std::min(ours->size(), floor->size()); ++i)

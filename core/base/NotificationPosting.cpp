@@ -8,15 +8,15 @@ namespace Sorvane::Notification {
 
 namespace {
 
-Poco::SingletonHolder<Poco::NotificationCenter>& centreHolder()
+Poco::SingletonHolder<TypedNotificationCenter>& centreHolder()
 {
-    static Poco::SingletonHolder<Poco::NotificationCenter> holder;
+    static Poco::SingletonHolder<TypedNotificationCenter> holder;
     return holder;
 }
 
 } // namespace
 
-Poco::NotificationCenter& sharedNotificationCenter()
+TypedNotificationCenter& sharedNotificationCenter()
 {
     return *centreHolder().get();
 }
@@ -40,9 +40,8 @@ void postNotification(const Poco::AutoPtr<Poco::Notification>& notification, boo
     // The name is built only when the line will be written: the meters post many times a second.
     if (!quiet && (logMask() & LogNotification) != 0)
         logLine(LogNotification, "[sorvane/notification] %s", notification->name().c_str());
-    // The centre takes its own reference for the post; this one keeps the object alive for its whole delivery.
-    Poco::AutoPtr<Poco::Notification> held(notification);
-    sharedNotificationCenter().postNotification(held);
+    // The centre takes its own reference, which keeps the object alive for its whole delivery.
+    sharedNotificationCenter().postNotification(notification);
 }
 
 } // namespace Sorvane::Notification

@@ -4,15 +4,16 @@
 // poster every component uses. Delivery is synchronous, on the posting thread, to each observer that accepts the
 // notification's class, in order of registration; observers may post again. Any thread may call these.
 
+#include "base/TypedNotificationCenter.h"
+
 #include <Poco/AbstractObserver.h>
 #include <Poco/AutoPtr.h>
 #include <Poco/Notification.h>
-#include <Poco/NotificationCenter.h>
 
 namespace Sorvane::Notification {
 
 // Created on first use; lives until the process exits.
-Poco::NotificationCenter& sharedNotificationCenter();
+TypedNotificationCenter& sharedNotificationCenter();
 
 void addNotificationObserver(const Poco::AbstractObserver& observer);
 void removeNotificationObserver(const Poco::AbstractObserver& observer);

@@ -1,13 +1,15 @@
 // From a publication arriving on the WebSocket to its JSON text at the service callback, through the shared
-// core's C functions (connection mode 2). Reports p50 and p99 in microseconds over 10,000 changes. The fake unit
-// listens on port 80 as a unit does: run as root or inside a private network namespace.
+// core's C functions (connection mode 2), beside a bare loopback round trip. Reports p50 and p99 in microseconds
+// over 10,000 changes, and their ratios to the round trip's. The fake unit listens on port 80 as a unit does: run
+// as root or inside a private network namespace (tests/peers/private-network).
 #include "service/sorvane_core.h"
 
+#include "LoopbackRoundTrip.h"
+#include "RatioReporter.h"
 #include "WebSocketUnitPeer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -84,14 +86,23 @@ void BM_PublicationToCallback(benchmark::State& state)
         micros.push_back(elapsed);
     }
     core_disconnect();
-    if (!micros.empty()) {
-        std::sort(micros.begin(), micros.end());
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    BenchSupport::reportPercentiles(state, micros);
 }
 BENCHMARK(BM_PublicationToCallback)->Iterations(kChanges)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void BM_LoopbackRoundTrip(benchmark::State& state)
+{
+    BenchSupport::loopbackRoundTrip(state, kUnitAddress);
+}
+BENCHMARK(BM_LoopbackRoundTrip)->Iterations(kChanges)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"p50, publication to callback / round trip", "BM_PublicationToCallback",
+                                         "BM_LoopbackRoundTrip", 2.0, "p50_us"},
+                                        {"p99, publication to callback / round trip", "BM_PublicationToCallback",
+                                         "BM_LoopbackRoundTrip", 2.0, "p99_us"}});
+}

@@ -1,22 +1,19 @@
 // From a state line arriving on the monitoring socket to its JSON text at the service callback, through the
 // shared core's C functions, beside a bare loopback round trip on the same machine. Each reports p50 and p99 in
-// microseconds over its iterations (10,000 changes).
+// microseconds over its iterations (10,000 changes); the ratios of the two are printed at the end.
 #include "service/sorvane_core.h"
 
+#include "LoopbackRoundTrip.h"
+#include "RatioReporter.h"
 #include "TelnetUnitPeer.h"
-
-#include <Poco/Net/ServerSocket.h>
-#include <Poco/Net/StreamSocket.h>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -48,15 +45,6 @@ void onMessage(void*, const char* json)
         arrivals.initializations += initialization;
     }
     arrivals.changed.notify_all();
-}
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros)
-{
-    if (micros.empty())
-        return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 void BM_StateLineToCallback(benchmark::State& state)
@@ -96,41 +84,23 @@ void BM_StateLineToCallback(benchmark::State& state)
         micros.push_back(elapsed);
     }
     core_disconnect();
-    reportPercentiles(state, micros);
+    BenchSupport::reportPercentiles(state, micros);
 }
 BENCHMARK(BM_StateLineToCallback)->Iterations(kChanges)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoopbackRoundTrip(benchmark::State& state)
 {
-    Poco::Net::ServerSocket server;
-    server.bind(Poco::Net::SocketAddress(kUnitAddress, 0), true, false);
-    server.listen();
-    Poco::Net::StreamSocket client(server.address());
-    client.setNoDelay(true);
-    Poco::Net::StreamSocket peer = server.acceptConnection();
-    peer.setNoDelay(true);
-    std::thread echo([&] {
-        char byte;
-        while (peer.receiveBytes(&byte, 1) == 1)
-            peer.sendBytes(&byte, 1);
-    });
-    std::vector<double> micros;
-    micros.reserve(kChanges);
-    char byte = 'v';
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        client.sendBytes(&byte, 1);
-        client.receiveBytes(&byte, 1);
-        const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed / 1e6);
-        micros.push_back(elapsed);
-    }
-    client.shutdown();
-    echo.join();
-    reportPercentiles(state, micros);
+    BenchSupport::loopbackRoundTrip(state, kUnitAddress);
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Iterations(kChanges)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"p50, state line to callback / round trip", "BM_StateLineToCallback",
+                                         "BM_LoopbackRoundTrip", 2.0, "p50_us"},
+                                        {"p99, state line to callback / round trip", "BM_StateLineToCallback",
+                                         "BM_LoopbackRoundTrip", 2.0, "p99_us"}});
+}

@@ -1,10 +1,15 @@
+// A full-state dump's way from the socket's lines to the user interface's callback: decoded, applied to the
+// monitoring state and posted to the service facade with all its observers, which writes each change's JSON text.
+// Beside it the bare split into lines (the floor), decoding alone, and decoding and applying with nobody observing.
+#include "ogf/ogf_symbol.h"
+#include "service/SorvaneService.h"
 #include "telnet/TelnetMonitoringClient.h"
 #include "telnet/TelnetStateLine.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -53,19 +58,6 @@ std::size_t eachLine(const std::string& bytes, F&& f)
     return count;
 }
 
-double bareSplitSeconds(const std::string& dump)
-{
-    double best = 1e9;
-    for (int round = 0; round < 50; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t bytes = 0;
-        eachLine(dump, [&](std::string_view line) { bytes += line.size(); });
-        benchmark::DoNotOptimize(bytes);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 void bareLineSplit(benchmark::State& state)
 {
     const std::string dump = stateDump();
@@ -76,25 +68,52 @@ void bareLineSplit(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(bareLineSplit);
 
-// Decode and apply every line, posting the notifications (no observers).
-void parseStateDump(benchmark::State& state)
+void decodeOnly(benchmark::State& state)
 {
     const std::string dump = stateDump();
-    const double split = bareSplitSeconds(dump);
-    DumpClient client;
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        eachLine(dump, [&](std::string_view line) { client.apply(line); });
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state)
+        eachLine(dump, [&](std::string_view line) { benchmark::DoNotOptimize(parseTelnetStateLine(line)); });
     state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["x_bare_split"] = total / static_cast<double>(state.iterations()) / split;
 }
-BENCHMARK(parseStateDump);
+
+// Decode and apply every line, posting the notifications to a centre nobody observes.
+void applyUnobserved(benchmark::State& state)
+{
+    const std::string dump = stateDump();
+    DumpClient client;
+    for (auto _ : state)
+        eachLine(dump, [&](std::string_view line) { client.apply(line); });
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same with the service observing, as in the application: every change becomes its JSON text at the callback.
+void dumpToCallback(benchmark::State& state)
+{
+    Sorvane::Service::SorvaneService service(&ogf_str2sym);
+    long texts = 0;
+    service.setServiceCallback(&texts, [](void* context, const char*) { ++*static_cast<long*>(context); });
+    const std::string dump = stateDump();
+    DumpClient client;
+    for (auto _ : state)
+        eachLine(dump, [&](std::string_view line) { client.apply(line); });
+    state.SetItemsProcessed(state.iterations() * kLines);
+    if (texts == 0)
+        state.SkipWithError("no message reached the callback");
+    state.counters["texts_per_dump"] = benchmark::Counter(static_cast<double>(texts), benchmark::Counter::kAvgIterations);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("bare_line_split", bareLineSplit);
+    benchmark::RegisterBenchmark("decode_only", decodeOnly);
+    benchmark::RegisterBenchmark("apply_unobserved", applyUnobserved);
+    benchmark::RegisterBenchmark("dump_to_callback", dumpToCallback);
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"decoding / bare split", "decode_only", "bare_line_split", 0},
+                                        {"applied, unobserved / bare split", "apply_unobserved", "bare_line_split", 0},
+                                        {"to the callback / bare split", "dump_to_callback", "bare_line_split", 0},
+                                        {"to the callback / decoding alone", "dump_to_callback", "decode_only", 0}});
+}

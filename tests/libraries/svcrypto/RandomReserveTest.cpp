@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -24,19 +25,20 @@ Bytes taken(svcrypto::RandomReserve& reserve, std::size_t n)
 TEST(RandomReserveTest, HandsOutEachByteOnce)
 {
     svcrypto::RandomReserve reserve;
-    std::set<Bytes> seen;
+    std::set<std::string> seen;
+    auto fresh = [&](const Bytes& run) { return seen.insert(std::string(run.begin(), run.end())).second; };
     std::size_t total = 0;
     for (std::size_t n : {34u, 50u, 12u, 1u, 255u, 256u, 257u}) {
         for (int i = 0; i < 300; ++i) {
             const Bytes run = taken(reserve, n);
             total += n;
             if (n >= 12) {
-                EXPECT_TRUE(seen.insert(run).second) << "a run of " << n << " bytes came twice";
+                EXPECT_TRUE(fresh(run)) << "a run of " << n << " bytes came twice";
             }
         }
     }
     EXPECT_GT(total, 2 * svcrypto::RandomReserve::LargestBatch) << "the test spans several refills";
-    EXPECT_TRUE(seen.insert(taken(reserve, 3 * svcrypto::RandomReserve::LargestBatch)).second);
+    EXPECT_TRUE(fresh(taken(reserve, 3 * svcrypto::RandomReserve::LargestBatch)));
 }
 
 // A forked child holds a copy of its parent's reserve; both taking next must not get the same bytes.

@@ -56,7 +56,9 @@ std::string FtpUnitPeer::folderLine(const std::string& name)
 FtpUnitPeer::FtpUnitPeer(const std::string& address, std::uint16_t port)
     : _address(address), _server(std::make_unique<Poco::Net::ServerSocket>())
 {
-    _server->bind(Poco::Net::SocketAddress(address, port), false);
+    // Address reuse, so that a peer on the same address may start again while the last connection waits out its
+    // TIME_WAIT; no port sharing, so that two live peers never split one address.
+    _server->bind(Poco::Net::SocketAddress(address, port), true, false);
     _server->listen();
     _thread = std::thread([this] { serve(); });
 }
