@@ -5,10 +5,8 @@
 #include "service/DNSSDMachineListChangeNotification.h"
 #include "service/ConnexionChangeNotification.h"
 #include "service/MonitoringInitializationChangeNotification.h"
-#include "service/USBRemoteConnexionChangeNotification.h"
 #include "service/EuConStatusChangeNotification.h"
 #include "base/Logger.h"
-#include "service/USBRemoteMIDIStatusChangeNotification.h"
 
 #include "backup/BackupManager.h"
 #include "monitoring/AbstractAdvancedMonitoringClient.h"
@@ -36,7 +34,8 @@ Application& Application::instance()
 }
 
 Application::Application()
-    : _service(&ogf_str2sym), _usbRemote(16384), _powerMate(0x077D, 0x0410), _euCon(*this)
+    : _service(&ogf_str2sym), _usbRemote(16384, nullptr, kUSBRemotePort), _euCon(*this),
+      _powerMate(0x077D, 0x0410, *this)
 {
     _service.setUpdateQueries(
         [this](int srpid) {
@@ -50,8 +49,7 @@ void Application::addDelegates()
 {
     _discovery.machineListEvent += Poco::delegate(this, &Application::onMachineList);
     _discovery.errorEvent += Poco::delegate(this, &Application::onDiscoveryError);
-    _usbRemote.socketEvent += Poco::delegate(this, &Application::onUSBRemoteSocket);
-    _usbRemote.USBRemoteStatus += Poco::delegate(this, &Application::onUSBRemoteStatus);
+    _usbRemoteLink.addDelegates();
     Legacy::BackupManager::instance().stateEvent += Poco::delegate(this, &Application::onBackupState);
 }
 
@@ -59,8 +57,7 @@ void Application::removeDelegates()
 {
     _discovery.machineListEvent -= Poco::delegate(this, &Application::onMachineList);
     _discovery.errorEvent -= Poco::delegate(this, &Application::onDiscoveryError);
-    _usbRemote.socketEvent -= Poco::delegate(this, &Application::onUSBRemoteSocket);
-    _usbRemote.USBRemoteStatus -= Poco::delegate(this, &Application::onUSBRemoteStatus);
+    _usbRemoteLink.removeDelegates();
     Legacy::BackupManager::instance().stateEvent -= Poco::delegate(this, &Application::onBackupState);
 }
 
@@ -292,12 +289,6 @@ std::string Application::downloadsFolder()
     return Communication::Network::FileSystem::instance().folderPath(Communication::Network::FolderKind::Downloads);
 }
 
-void Application::connectUSBRemote(const std::string& host)
-{
-    if (!host.empty() && !_usbRemote.isConnected())
-        _usbRemote.connect(host, kUSBRemotePort, false);
-}
-
 void Application::onMonitoringSocket(const void*, const SocketClient::SocketClientArgs& args)
 {
     SocketClient* client = args.client;
@@ -331,14 +322,7 @@ void Application::onMonitoringSocket(const void*, const SocketClient::SocketClie
         }
     }
 
-    if (!_usbRemote.isPresent())
-        return;
-    if (status == 100 && _usbRemote.isConnected()) {
-        _usbRemote.sendClosingMessages();
-        _usbRemote.disconnect();
-    } else if (status == 0) {
-        connectUSBRemote(currentHost(false));
-    }
+    _usbRemoteLink.onMonitoringStatus(status);
 }
 
 void Application::onTelnetMonitoring(const void*, const TelnetClient::StreamSocketTelnetMonitoringArgs& args)
@@ -374,18 +358,6 @@ void Application::onPersistanceMonitoring(const void*, const PersistanceClient::
         // Queued, not run here: this runs with the client's state lock held, which a start holds the other way.
         _euCon.requestUpdate();
     }
-}
-
-void Application::onUSBRemoteSocket(const void*, const SocketClient::SocketClientArgs& args)
-{
-    postNotification(new Notification::USBRemoteConnexionChangeNotification(args.status));
-}
-
-void Application::onUSBRemoteStatus(const void*, const std::uint8_t& status)
-{
-    postNotification(new Notification::USBRemoteMIDIStatusChangeNotification(status));
-    if (status == 0)
-        connectUSBRemote(currentHost(true));
 }
 
 void Application::onBackupState(const void*, const bm_state_notification_t& state)

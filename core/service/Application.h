@@ -2,6 +2,7 @@
 
 #include "service/ClientReaper.h"
 #include "service/SorvaneService.h"
+#include "service/USBRemoteLink.h"
 
 #include "backup/BackupState.h"
 #include "backup/FTPBackupSettings.h"
@@ -106,7 +107,6 @@ private:
     static Legacy::FTPBackupSettings backupSettings();
     // Host of the current client; empty without one.
     std::string currentHost(bool connectedOnly) const;
-    void connectUSBRemote(const std::string& host);
 
     void onMonitoringSocket(const void* sender, const SocketClient::SocketClientArgs& args);
     void onTelnetMonitoring(const void* sender, const TelnetClient::StreamSocketTelnetMonitoringArgs& args);
@@ -115,15 +115,13 @@ private:
     static Communication::Hardware::EuCon::EuConGateway::Settings euConSettings();
     void onMachineList(const void* sender, std::vector<Communication::Network::Machine>& machines);
     void onDiscoveryError(const void* sender, Communication::Network::DNSServiceDiscoveryErrorArgs& error);
-    void onUSBRemoteSocket(const void* sender, const SocketClient::SocketClientArgs& args);
-    void onUSBRemoteStatus(const void* sender, const std::uint8_t& status);
     void onBackupState(const void* sender, const bm_state_notification_t& state);
 
     Service::SorvaneService _service;
     Communication::Network::DNSServiceDiscovery _discovery;
     Communication::Update::UpdatesManager _updates;
     Communication::Hardware::USBRemote::StreamSocketUSBRemoteClient _usbRemote;
-    Communication::Hardware::PowerMate::GriffinClient _powerMate;
+    Service::USBRemoteLink _usbRemoteLink{_usbRemote, [this](bool connectedOnly) { return currentHost(connectedOnly); }};
     Communication::Hardware::EuCon::EuConGateway _euCon;
 
     std::mutex _discoveryMutex;         // one start or stop at a time
@@ -134,6 +132,8 @@ private:
     std::vector<std::shared_ptr<SocketClient>> _clients;
     std::shared_ptr<SocketClient> _currentSocket;
     std::shared_ptr<MonitoringClient> _monitoringClient; // the same object as _currentSocket
+    // After the client list: the knob's thread asks for the current client as soon as it starts.
+    Communication::Hardware::PowerMate::GriffinClient _powerMate;
 
     std::mutex _euConMutex; // one start or stop at a time
     Service::ClientReaper _reaper;
