@@ -62,6 +62,9 @@ public:
     bool isDeviceConnected() const;
     float sensitivity() const noexcept { return _sensitivity.load(); }
     int buttonAction() const noexcept { return _buttonAction.load(); }
+    // The last volume known: the unit's report, or where the knob's turns have taken it since.
+    float volume() const noexcept { return _volume.load(); }
+    bool isButtonPressed() const noexcept { return _buttonPressed.load(); }
 
     // A report's rotation byte as steps: 1 to 15 up, 16 to 255 down (value − 256).
     static int rotationSteps(std::uint8_t rotation) noexcept;

@@ -24,6 +24,7 @@ using namespace Sorvane::Communication::Monitoring;
 struct RecordedState {
     bool muted = false, dimmed = false, bypassed = false, bassManagement = false;
     float volume = -20.0f;
+    float volumeMax = 20.0f;
     PresetTable presets, profiles, snapshots;
     bool frontSolo = false, surroundSolo = false, heightSolo = false;
     bool speakerFunctions = false;
@@ -111,7 +112,7 @@ public:
     float displayVolume() const override { return volume(); }
     void volumeText(std::string& text) const override { formatVolume(text, volume()); }
     void formatVolume(std::string& text, float value) const override { text = format("%.0f dB", value); }
-    float volumeMaxDisplay() const override { return 20.0f; }
+    float volumeMaxDisplay() const override { return read(&RecordedState::volumeMax); }
     bool setVolume(float value) override { return record("setVolume", format("%.1f", value)); }
 
     PresetTable presets() const override { return read(&RecordedState::presets); }
