@@ -145,17 +145,17 @@ TEST_F(GriffinClientTest, KnobIsFoundLitLostAndFoundAgain)
     knob = std::make_unique<GriffinClient>(0x077D, 0x0410, provider);
     ASSERT_TRUE(waitUntil([&] { return knob->isDeviceConnected(); }));
     EXPECT_EQ(testbed->led(), EvdevKnobBackend::kLedMuted);
-    EXPECT_TRUE(log.logged("[hardware/griffin] Device connected !"));
+    EXPECT_TRUE(waitUntil([&] { return log.logged("[hardware/griffin] Device connected !"); }));
 
     testbed->unplug();
     ASSERT_TRUE(waitUntil([&] { return !knob->isDeviceConnected(); }));
-    EXPECT_TRUE(log.logged("[hardware/griffin] Device disconnected !"));
+    EXPECT_TRUE(waitUntil([&] { return log.logged("[hardware/griffin] Device disconnected !"); }));
 
     setMuted(false);
     testbed->plug();
     ASSERT_TRUE(waitUntil([&] { return knob->isDeviceConnected(); }));
     EXPECT_EQ(testbed->led(), EvdevKnobBackend::kLedUnmuted) << "the light shows the mute state at once";
-    EXPECT_EQ(log.count("[hardware/griffin] Device connected !"), 2);
+    EXPECT_TRUE(waitUntil([&] { return log.count("[hardware/griffin] Device connected !") == 2; }));
 }
 
 TEST_F(GriffinClientTest, OtherDevicesAreLeftAlone)
@@ -338,7 +338,7 @@ TEST_F(GriffinClientTest, KnobPulledOutMidReadFailsTheReadAndIsGone)
     testbed->hangUp();
     ASSERT_TRUE(waitUntil([&] { return !knob->isDeviceConnected(); }));
     EXPECT_TRUE(log.startsWith("[hardware/griffin] Knob read failed"));
-    EXPECT_TRUE(log.logged("[hardware/griffin] Device disconnected !"));
+    EXPECT_TRUE(waitUntil([&] { return log.logged("[hardware/griffin] Device disconnected !"); }));
     EXPECT_TRUE(client->commands().empty());
 }
 
@@ -348,7 +348,7 @@ TEST_F(GriffinClientTest, KnobRemovedMidReportIsGoneAndFoundAgain)
     testbed->event(EV_REL, REL_DIAL, 3);
     testbed->unplug();
     ASSERT_TRUE(waitUntil([&] { return !knob->isDeviceConnected(); }));
-    EXPECT_TRUE(log.logged("[hardware/griffin] Device disconnected !"));
+    EXPECT_TRUE(waitUntil([&] { return log.logged("[hardware/griffin] Device disconnected !"); }));
 
     testbed->plug();
     ASSERT_TRUE(waitUntil([&] { return knob->isDeviceConnected(); }));

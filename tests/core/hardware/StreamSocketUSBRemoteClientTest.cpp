@@ -189,6 +189,7 @@ TEST_F(StreamSocketUSBRemoteClientTest, UnitClosingMidFrameEndsTheConnectionClea
     EXPECT_EQ(framesToRemote(1), std::vector<std::string>{"F0 04 F7"});
     EXPECT_EQ(unit.connections(), 2);
     gateway->disconnect();
+    ASSERT_TRUE(unit.waitForDisconnection());
     connect();
     EXPECT_EQ(unit.connections(), 3);
     EXPECT_EQ(statuses->all(), (std::vector<int>{0, 200, 0, 100, 200, 0}));
