@@ -23,3 +23,7 @@ endif()
 if(SORVANE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The user interface: GTK 4 through gtkmm, its fonts through fontconfig, resources compiled in by GLib's tool.
+pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET GLOBAL gtkmm-4.0)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
+find_program(GLIB_COMPILE_RESOURCES glib-compile-resources REQUIRED)

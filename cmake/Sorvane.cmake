@@ -108,3 +108,74 @@ function(sorvane_bench name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_definitions(${name} PRIVATE SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# The precompiled gtkmm headers every user-interface target shares: each gtkmm translation unit otherwise spends
+# most of its compile time in them.
+if(NOT SORVANE_FUZZ)
+  add_library(sorvane_gtk_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/GtkPch.cpp)
+  target_link_libraries(sorvane_gtk_pch PRIVATE PkgConfig::GTKMM)
+  target_precompile_headers(sorvane_gtk_pch PRIVATE <gtkmm.h>)
+endif()
+
+# sorvane_gtk(TARGET): the target compiles against gtkmm with the shared precompiled headers.
+function(sorvane_gtk target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE PkgConfig::GTKMM)
+  if(TARGET sorvane_gtk_pch)
+    target_precompile_headers(${target} REUSE_FROM sorvane_gtk_pch)
+  endif()
+endfunction()
+
+# sorvane_resources(TARGET XML): compiles the GResource bundle XML (its files beside it) into TARGET's sources;
+# the bundle is reached through <name>_get_resource(), where name is the XML's c-name.
+function(sorvane_resources target xml cname)
+  get_filename_component(dir ${xml} DIRECTORY)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${cname}_resources.c)
+  execute_process(COMMAND ${GLIB_COMPILE_RESOURCES} --sourcedir=${dir} --generate-dependencies ${xml}
+                  OUTPUT_VARIABLE deps OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE "\n" ";" deps "${deps}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${GLIB_COMPILE_RESOURCES} --sourcedir=${dir} --target=${out} --generate-source --c-name=${cname} ${xml}
+    DEPENDS ${xml} ${deps}
+    COMMENT "Compiling the ${cname} resources")
+  target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# sorvane_forbid_links(TARGET FORBIDDEN...): fails the configure step when TARGET reaches one of the FORBIDDEN
+# targets through its link libraries, so a component cannot come to depend on what lies above or beside it.
+function(sorvane_forbid_links target)
+  # A deferred call reads its variables when it runs: spell the arguments out now.
+  string(REPLACE ";" " " forbidden "${ARGN}")
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _sorvane_check_links ${target} ${forbidden})")
+endfunction()
+
+function(_sorvane_link_closure target out)
+  set(seen ${${out}})
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS libs interface)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib AND TARGET ${lib} AND NOT lib IN_LIST seen)
+      list(APPEND seen ${lib})
+      _sorvane_link_closure(${lib} seen)
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_sorvane_check_links target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(closure "")
+  _sorvane_link_closure(${target} closure)
+  foreach(forbidden IN LISTS ARGN)
+    if(forbidden IN_LIST closure)
+      message(FATAL_ERROR "${target} must not link ${forbidden}")
+    endif()
+  endforeach()
+endfunction()
