@@ -30,9 +30,24 @@ ALLOWED = {
     "libraries/sveclient": {"svcore", "svcrypto", "cryptbridge", "svenvelope", "svecommon"},
     "platform/foundation": set(),
     "platform/cryptbridge": set(),
+    "platform/windowing": {"foundation"},
+    "platform/crashreport": {"foundation"},
+    "platform/selfupdate": {"foundation"},
     "app/model": {"foundation", "service/public"},
     "app/bridge": {"foundation", "model", "service/public"},
-    "app/viewmodels": {"foundation", "model", "bridge"},
+    "app/viewmodels": {"foundation", "model", "bridge", "selfupdate"},
+    "app/resources": {"foundation", "windowing"},
+    "app/screens": {"foundation", "model", "bridge", "viewmodels", "resources", "windowing", "selfupdate"},
+    "app/remote": {"foundation", "model", "bridge", "viewmodels", "resources", "windowing", "screens"},
+    "app/shell": {"foundation", "model", "bridge", "viewmodels", "resources", "windowing", "screens", "remote",
+                  "selfupdate", "crashreport", "service/public"},
+}
+# Headers of an allowed folder that a component may still not include: the proxy's side on the real core belongs
+# to the application executable alone.
+FORBIDDEN = {
+    "app/viewmodels": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
+    "app/screens": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
+    "app/remote": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
 }
 # The core's public face: the only core headers the user interface may include.
 PUBLIC_CORE = {"service/sorvane_core.h", "service/sorvane_messages.h"}
@@ -73,6 +88,9 @@ def main(top):
                         if not match:
                             continue
                         target, header = match.groups()
+                        if f"{target}/{header}" in FORBIDDEN.get(component, set()):
+                            failures.append(f"{path}:{number}: {component} may not include \"{target}/{header}\"")
+                            continue
                         if target == own or target in allowed:
                             continue
                         if "service/public" in allowed and f"{target}/{header}" in PUBLIC_CORE:
