@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ public:
     virtual void loadPreset(const KeyValueObject& preset) = 0;
     virtual void setProfil(const KeyValueObject& profile) = 0;
     virtual void setListeningFormat(std::uint64_t id) = 0;
+    virtual void setTalkback(bool on) = 0;
+    virtual void setTalkback2(bool on) = 0;
+    virtual void setMainDestination(int destination) = 0;
+
+    // The screens' forms: an entry known by its id alone; nothing happens without an id.
+    void loadPreset(std::optional<std::int64_t> id)
+    {
+        if (id)
+            loadPreset(KeyValueObject{*id, ""});
+    }
+    void setProfil(std::optional<std::int64_t> id)
+    {
+        if (id)
+            setProfil(KeyValueObject{*id, ""});
+    }
+
+    // Whether the core lists a feature for a model id and a connection mode (1 telnet, 2 WebSocket, 3 both).
+    virtual bool hasMachineFeature(int feature, int modelId, int connectionMode) = 0;
+    // The same for a unit: its model and its connection mode (the 0-based mode index plus one).
+    bool hasMachineFeature(int feature, const Machine& machine)
+    {
+        return hasMachineFeature(feature, static_cast<int>(machine.classId), machine.connexionModeIndex() + 1);
+    }
+    // Renames the unit and stores the new name on it as its custom name (Machine::rename).
+    virtual void setCustomName(const MachinePtr& machine, const std::string& name) = 0;
 
     virtual void checkEuCon() = 0;
     virtual void startEuCon() = 0;
@@ -71,6 +97,10 @@ public:
     virtual void cancelUpdates(const MachinePtr& machine) = 0;
     virtual void backup(const MachinePtr& machine) = 0;
     virtual void cancelBackup() = 0;
+    virtual void clearSoftwareUpdateCache() = 0;
+
+    // Once, when the application ends: stops the core's service; nothing reaches the proxy afterwards.
+    virtual void shutdown() = 0;
 
 protected:
     ISorvaneServiceProxy() = default;

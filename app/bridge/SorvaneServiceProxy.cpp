@@ -374,6 +374,32 @@ void SorvaneServiceProxy::setListeningFormat(std::uint64_t id)
     core_.setListeningFormat(static_cast<int>(id));
 }
 
+void SorvaneServiceProxy::setTalkback(bool on)
+{
+    core_.setTalkback(on ? 1 : 0);
+}
+
+void SorvaneServiceProxy::setTalkback2(bool on)
+{
+    core_.setTalkback2(on ? 1 : 0);
+}
+
+void SorvaneServiceProxy::setMainDestination(int destination)
+{
+    core_.setMainDestination(destination);
+}
+
+bool SorvaneServiceProxy::hasMachineFeature(int feature, int modelId, int connectionMode)
+{
+    return core_.hasMachineFeature(feature, modelId, connectionMode);
+}
+
+void SorvaneServiceProxy::setCustomName(const MachinePtr& machine, const std::string& name)
+{
+    if (machine)
+        machine->rename(name, core_);
+}
+
 void SorvaneServiceProxy::checkEuCon()
 {
     isEuConLibraryExist_.set(core_.isEuConInstalled() != 0);
@@ -460,6 +486,21 @@ void SorvaneServiceProxy::backup(const MachinePtr& machine)
 void SorvaneServiceProxy::cancelBackup()
 {
     core_.cancelBackup();
+}
+
+void SorvaneServiceProxy::clearSoftwareUpdateCache()
+{
+    // The core reports the new size, which disables the menu's item once the cache is empty.
+    core_.clearCache();
+}
+
+void SorvaneServiceProxy::shutdown()
+{
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    core_.shutdown();
 }
 
 // ---- status-flag setters (main thread) ----

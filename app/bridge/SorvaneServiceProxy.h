@@ -75,6 +75,14 @@ public:
     void loadPreset(const KeyValueObject& preset) override;
     void setProfil(const KeyValueObject& profile) override;
     void setListeningFormat(std::uint64_t id) override;
+    void setTalkback(bool on) override;
+    void setTalkback2(bool on) override;
+    void setMainDestination(int destination) override;
+    using ISorvaneServiceProxy::hasMachineFeature;
+    using ISorvaneServiceProxy::loadPreset;
+    using ISorvaneServiceProxy::setProfil;
+    bool hasMachineFeature(int feature, int modelId, int connectionMode) override;
+    void setCustomName(const MachinePtr& machine, const std::string& name) override;
 
     void checkEuCon() override;
     void startEuCon() override;
@@ -85,6 +93,8 @@ public:
     void cancelUpdates(const MachinePtr& machine) override;
     void backup(const MachinePtr& machine) override;
     void cancelBackup() override;
+    void clearSoftwareUpdateCache() override;
+    void shutdown() override;
 
     // The dispatcher's steps, public so that the main thread can drive them directly.
     void handleServiceMessage(const std::string& text);

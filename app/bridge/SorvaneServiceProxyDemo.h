@@ -11,6 +11,10 @@ class SorvaneServiceProxyDemo final : public SorvaneServiceProxyState {
 public:
     SorvaneServiceProxyDemo() = default;
 
+    using ISorvaneServiceProxy::hasMachineFeature;
+    using ISorvaneServiceProxy::loadPreset;
+    using ISorvaneServiceProxy::setProfil;
+
     void startScanLocalNetwork() override {}
     void stopScanLocalNetwork() override {}
     void connectToLastMachine() override {}
@@ -27,6 +31,11 @@ public:
     void loadPreset(const KeyValueObject&) override {}
     void setProfil(const KeyValueObject&) override {}
     void setListeningFormat(std::uint64_t) override {}
+    void setTalkback(bool) override {}
+    void setTalkback2(bool) override {}
+    void setMainDestination(int) override {}
+    bool hasMachineFeature(int, int, int) override { return false; }
+    void setCustomName(const MachinePtr&, const std::string&) override {}
     void checkEuCon() override {}
     void startEuCon() override {}
     void stopEuCon() override {}
@@ -35,6 +44,8 @@ public:
     void cancelUpdates(const MachinePtr&) override {}
     void backup(const MachinePtr&) override {}
     void cancelBackup() override {}
+    void clearSoftwareUpdateCache() override {}
+    void shutdown() override {}
 };
 
 } // namespace Sorvane::App

@@ -245,7 +245,6 @@ SorvaneServiceProxy::dispatchTable()
              proxy.cacheSize_.set(r.value);
              proxy.displayCacheSize_.set(r.displayValue);
              proxy.prefs_.cacheSize.set(r.displayValue);
-             proxy.prefs_.saveCacheSize();
              return true;
          })},
     };
@@ -411,7 +410,6 @@ void SorvaneServiceProxy::handleSocketStatus(const std::string& socketUUID, std:
     switch (status) {
     case 0: {
         prefs_.lastMachine.set(machine);
-        prefs_.saveLastMachine();
         std::string legacy = machine->connectMode == Machine::ConnexionMode::telnet ? text("(Legacy Mode)") : "";
         machine->message.set(text("SRMessageConnected %@ %@", {machine->name, legacy}));
         break;

@@ -150,6 +150,15 @@ std::string Machine::listLabel() const
     return label;
 }
 
+std::string Machine::detailsText() const
+{
+    const std::optional<std::string>& release = classId == HlxType::ostra ? systemRelease : version;
+    std::string text = release.value_or("");
+    if (systemType && !systemType->empty())
+        text += (text.empty() ? "" : " ") + *systemType;
+    return text;
+}
+
 std::size_t Machine::hashValue() const noexcept
 {
     return std::hash<std::string>{}(ip);

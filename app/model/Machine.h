@@ -76,6 +76,11 @@ public:
 
     std::string shortLabel() const;
     std::string listLabel() const;
+    // The line under the unit's name in lists: its release (the system release for the newer models) and its
+    // system type, "4.3.1 DEV"; empty when neither is known.
+    std::string detailsText() const;
+    // The connection mode counted from 0 (telnet 0, webSocket 1, both 2); the core's feature test takes it plus one.
+    int connexionModeIndex() const noexcept { return static_cast<int>(connectMode) - 1; }
 
     bool operator==(const Machine& other) const noexcept { return id == other.id; }
     // Machines of one address hash alike although they are not equal.

@@ -42,24 +42,19 @@ std::string windowUrl(AppWindow window)
 
 std::optional<AppWindow> windowOfUrl(std::string_view url)
 {
-    std::string text(url);
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NON_DNS, nullptr);
-    if (uri == nullptr)
+    // Compared as written: "sorvane://" (the scheme in any case), the identifier, at most a "/" after it. No
+    // decoding, no user, port, path, query or fragment: the URL is never read for more than the identifier.
+    constexpr std::string_view scheme = "sorvane://";
+    if (url.size() <= scheme.size() || g_ascii_strncasecmp(url.data(), scheme.data(), scheme.size()) != 0)
         return std::nullopt;
-    std::optional<AppWindow> found;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    const char* path = g_uri_get_path(uri);
-    bool plain = g_uri_get_userinfo(uri) == nullptr && g_uri_get_port(uri) == -1 && g_uri_get_query(uri) == nullptr &&
-                 g_uri_get_fragment(uri) == nullptr && (path == nullptr || *path == '\0' || std::string_view(path) == "/");
-    if (plain && scheme != nullptr && g_ascii_strcasecmp(scheme, "sorvane") == 0 && host != nullptr) {
-        for (const auto& row : kWindows) {
-            if (row.window != AppWindow::main && row.identifier == host)
-                found = row.window;
-        }
+    std::string_view host = url.substr(scheme.size());
+    if (!host.empty() && host.back() == '/')
+        host.remove_suffix(1);
+    for (const auto& row : kWindows) {
+        if (row.window != AppWindow::main && row.identifier == host)
+            return row.window;
     }
-    g_uri_unref(uri);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace Sorvane::App

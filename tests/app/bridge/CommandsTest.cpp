@@ -110,6 +110,34 @@ TEST_F(CommandsTest, MonitoringCommandsRunOnTheCallingThread)
         EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.text;
 }
 
+TEST_F(CommandsTest, TalkbackDestinationFeaturesNamesAndTheCacheReachTheCore)
+{
+    proxy();
+    core_.clear();
+    ISorvaneServiceProxy& service = proxy();
+    service.setTalkback(true);
+    service.setTalkback2(false);
+    service.setMainDestination(2);
+    // The screens' forms: ids alone, none meaning nothing to load.
+    service.loadPreset(std::optional<std::int64_t>(4));
+    service.loadPreset(std::optional<std::int64_t>());
+    service.setProfil(std::optional<std::int64_t>(6));
+    auto unit = Machine::make("127.0.0.150", Machine::ConnexionMode::telnet);
+    unit->classId = Machine::HlxType::kx4;
+    core_.features = std::set<int>{11};
+    EXPECT_TRUE(service.hasMachineFeature(11, *unit));
+    EXPECT_FALSE(service.hasMachineFeature(4, *unit));
+    unit->name = "Old";
+    service.setCustomName(unit, "Studio B");
+    EXPECT_EQ(unit->name, "Studio B");
+    service.clearSoftwareUpdateCache();
+    service.shutdown();
+    EXPECT_EQ(core_.texts(),
+              (std::vector<std::string>{"setTalkback 1", "setTalkback2 0", "setMainDestination 2", "loadPreset 4",
+                                        "loadProfile 6", "hasMachineFeature 11 4 1", "hasMachineFeature 4 4 1",
+                                        "setCustomName 127.0.0.150 Studio B", "clearCache", "shutdown"}));
+}
+
 TEST_F(CommandsTest, SoftwareUpdatesOnlyForOstraUnitsWithASrpid)
 {
     proxy();

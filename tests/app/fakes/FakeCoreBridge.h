@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +71,8 @@ public:
     bool hifiIdent = false;
     int msSinceLast = 0;
     int versionOrder = 0;
+    // The features the core lists, the same for every model and mode; unset: every feature.
+    std::optional<std::set<int>> features;
     // When set, a call blocks until release() (for ordering tests).
     void holdCalls()
     {
@@ -139,8 +143,10 @@ public:
     bool loadProfile(int v) override { return record("loadProfile " + std::to_string(v)); }
     bool hasMachineFeature(int feature, int model, int mode) override
     {
-        return record("hasMachineFeature " + std::to_string(feature) + " " + std::to_string(model) + " " +
-                      std::to_string(mode));
+        record("hasMachineFeature " + std::to_string(feature) + " " + std::to_string(model) + " " +
+               std::to_string(mode));
+        std::lock_guard lock(mutex_);
+        return !features || features->count(feature) != 0;
     }
     int msSinceLastMessage() override
     {
