@@ -43,23 +43,34 @@ function(sorvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# sorvane_test(NAME SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [PROPERTIES ...])
+# sorvane_test(NAME [UI] SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [PROPERTIES ...])
 # A GoogleTest binary; each test case becomes a ctest test. Outside the test build it defines nothing, so a folder's
 # further settings of the test go through these arguments rather than through calls on the target.
+# UI: real GTK widgets in the test process, on the display scripts/with-xvfb gives; the test main starts GTK.
 function(sorvane_test name)
   if(NOT SORVANE_TESTS OR SORVANE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES;LABELS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "UI" "" "SOURCES;LIBS;INCLUDES;LABELS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/SanitizerOptions.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   # tests/support holds the helpers every test folder shares (log capture, recorders, waiting).
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${ARG_INCLUDES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  if(ARG_UI)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ui_test_support GTest::gmock GTest::gtest Threads::Threads)
+    sorvane_gtk(${name})
+    list(APPEND ARG_LABELS ui)
+    # One renderer for every picture; no accessibility bus in-process (the scenarios have their own).
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  endif()
   target_compile_definitions(${name} PRIVATE
     SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     SORVANE_VECTORS_DIR="${SORVANE_VECTORS_DIR}")
-  set(props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  # The discovery step keeps one value per property only: the sanitizers' further options are compiled into the
+  # test (tests/support/SanitizerOptions.cpp), the environment keeps the first.
+  set(props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
@@ -111,10 +122,15 @@ endfunction()
 
 # The precompiled gtkmm headers every user-interface target shares: each gtkmm translation unit otherwise spends
 # most of its compile time in them.
+# Libraries compile position-independent (-fPIC), executables as position-independent executables (-fPIE):
+# each kind has its own copy, as a precompiled header serves only code compiled like it.
 if(NOT SORVANE_FUZZ)
   add_library(sorvane_gtk_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/GtkPch.cpp)
   target_link_libraries(sorvane_gtk_pch PRIVATE PkgConfig::GTKMM)
   target_precompile_headers(sorvane_gtk_pch PRIVATE <gtkmm.h>)
+  add_executable(sorvane_gtk_pch_executable ${CMAKE_CURRENT_LIST_DIR}/GtkPchMain.cpp)
+  target_link_libraries(sorvane_gtk_pch_executable PRIVATE PkgConfig::GTKMM)
+  target_precompile_headers(sorvane_gtk_pch_executable PRIVATE <gtkmm.h>)
 endif()
 
 # sorvane_gtk(TARGET): the target compiles against gtkmm with the shared precompiled headers.
@@ -123,7 +139,13 @@ function(sorvane_gtk target)
     return()
   endif()
   target_link_libraries(${target} PRIVATE PkgConfig::GTKMM)
-  if(TARGET sorvane_gtk_pch)
+  if(NOT TARGET sorvane_gtk_pch)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} REUSE_FROM sorvane_gtk_pch_executable)
+  else()
     target_precompile_headers(${target} REUSE_FROM sorvane_gtk_pch)
   endif()
 endfunction()

@@ -85,6 +85,13 @@ const Strings& Strings::english()
         {"SRSelfUpdateLater", "Later"},
         {"SRSelfUpdateFailed", "Cannot check for updates"},
         {"SRSelfUpdateFailedMessage %@", "The release feed could not be read: %@."},
+        {"SRMessageYourSorvaneIsUpToDate", "Your Sorvane unit is up to date"},
+        {"SRMessageNewSoftwareAvailable", "New software is available for your Sorvane unit"},
+        {"SRMessageIsUpToDateQuestion %@ %@", "The newest software is %@; your unit runs %@."},
+        {"SRMessageInstallNewSoftwareQuestion %@ %@",
+         "Software %@ is available; your unit runs %@. Would you like to install it now?"},
+        {"Install", "Install"},
+        {"Download and Install", "Download and Install"},
         // What a screen reader says of controls without text.
         {"Status", "Status"},
         {"Connecting", "Connecting"},

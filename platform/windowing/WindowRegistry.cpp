@@ -28,6 +28,8 @@ Gtk::Window& WindowRegistry::add(std::unique_ptr<Gtk::Window> window, std::strin
     Gtk::Window* raw = window.get();
     std::string identifier = std::string(group) + "-" + std::to_string(next_++);
     raw->set_name(identifier);
+    // Closing hides the window, and the registry lets it go; GTK would otherwise destroy it under its owner.
+    raw->set_hide_on_close(true);
     raw->signal_hide().connect([this, raw] { release(raw); });
     entries_.push_back({std::move(identifier), std::move(window)});
     return *raw;

@@ -1,0 +1,101 @@
+#include "shell/MainWindow.h"
+
+#include "screens/IpConnectionView.h"
+#include "screens/MachineBackupView.h"
+#include "screens/MessageBoxView.h"
+#include "screens/NetworkConnectionView.h"
+#include "screens/ProgressBarView.h"
+#include "screens/SelfUpdateView.h"
+
+#include "viewmodels/MachineBackupViewModel.h"
+#include "viewmodels/MachineUpdateProgressViewModel.h"
+#include "viewmodels/MachineUpdateStatusViewModel.h"
+#include "viewmodels/SelfUpdateViewModel.h"
+
+#include "windowing/WindowChrome.h"
+
+#include "foundation/Strings.h"
+
+#include <gdk/gdkkeysyms.h>
+
+namespace Sorvane::App {
+
+MainWindow::MainWindow(Context context)
+    : context_(context),
+      viewModel_(context.service, context.flags.showingNetworkConnexion),
+      ipModel_(context.service),
+      view_(viewModel_, context.strings),
+      keys_(*this)
+{
+    add_css_class("main-window");
+    set_title(context.strings.localized("Sorvane Remote"));
+    set_show_menubar(true);
+    set_default_size(kDefaultWidth, kDefaultHeight);
+    set_child(view_);
+    Platform::setTitlebarTransparent(*this);
+    Platform::setTitleHidden(*this);
+
+    auto& commands = context.commands;
+    keys_.bind(GDK_KEY_m, [&commands] { commands.toggleMute(); });
+    keys_.bind(GDK_KEY_d, [&commands] { commands.toggleDim(); });
+    keys_.bind(GDK_KEY_p, [&commands] { commands.volumeUp(); });
+    keys_.bind(GDK_KEY_n, [&commands] { commands.volumeDown(); });
+    keys_.bind(GDK_KEY_t, [&commands] { commands.toggleTalk1(); });
+    keys_.bind(GDK_KEY_g, [&commands] { commands.toggleTalk2(); });
+
+    auto& strings = context.strings;
+    auto& service = context.service;
+    unitList_ = std::make_unique<SheetPresenter>(
+        *this, context.flags.showingNetworkConnexion, NetworkConnectionView::kWidth, NetworkConnectionView::kHeight,
+        [&strings](std::function<void()> dismiss) { return std::make_unique<NetworkConnectionView>(std::move(dismiss), strings); });
+    ip_ = std::make_unique<SheetPresenter>(
+        *this, context.flags.showingIpConnexion, IpConnectionView::kWidth, -1, [this, &strings](std::function<void()> dismiss) {
+            return std::make_unique<IpConnectionView>(ipModel_, context_.prefs, std::move(dismiss), strings);
+        });
+    backup_ = std::make_unique<SheetPresenter>(
+        *this, context.flags.showingMachineBackupView, MachineBackupView::kWidth, MachineBackupView::kHeight,
+        [&service, &strings](std::function<void()> dismiss) {
+            return std::make_unique<MachineBackupView>(std::make_unique<MachineBackupViewModel>(service),
+                                                       std::move(dismiss), strings);
+        });
+    // Each model is made when its sheet opens, for the unit connected then.
+    updates_ = std::make_unique<SheetPresenter>(
+        *this, context.flags.showingUpdatesAlert, -1, -1, [this, &service, &strings](std::function<void()> dismiss) {
+            return std::make_unique<MessageBoxView>(
+                std::make_unique<MachineUpdateStatusViewModel>(service, service.connectedWith().get(), strings),
+                std::move(dismiss), context_.dialogs, strings);
+        });
+    progress_ = std::make_unique<SheetPresenter>(
+        *this, viewModel_.updateInProgress, -1, -1, [&service, &strings](std::function<void()> dismiss) {
+            return std::make_unique<ProgressBarView>(
+                std::make_unique<MachineUpdateProgressViewModel>(service, service.connectedWith().get()),
+                std::move(dismiss), strings);
+        });
+    selfUpdate_ = std::make_unique<SheetPresenter>(
+        *this, showingSelfUpdate_, -1, -1, [this, &strings](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Widget> {
+            if (!selfUpdateOutcome_)
+                return nullptr;
+            return std::make_unique<SelfUpdateView>(SelfUpdateViewModel(*selfUpdateOutcome_, strings), context_.dialogs,
+                                                    std::move(dismiss));
+        });
+}
+
+MainWindow::~MainWindow()
+{
+    // The sheets go before the views and models they show.
+    selfUpdate_.reset();
+    progress_.reset();
+    updates_.reset();
+    backup_.reset();
+    ip_.reset();
+    unitList_.reset();
+}
+
+void MainWindow::showSelfUpdate(const Platform::Updater::Outcome& outcome)
+{
+    showingSelfUpdate_.set(false);
+    selfUpdateOutcome_ = outcome;
+    showingSelfUpdate_.set(true);
+}
+
+} // namespace Sorvane::App
