@@ -50,8 +50,9 @@ GatewayStatusView::GatewayStatusView(GatewayStatusViewModel& viewModel, const Pl
     network_.set_size_request(17, 12);
     network_.set_can_shrink(true);
     network_.set_content_fit(Gtk::ContentFit::FILL);
-    network_.set_valign(Gtk::Align::CENTER);
-    append(network_);
+    networkFrame_.put(network_, 0, 0);
+    networkFrame_.set_valign(Gtk::Align::CENTER);
+    append(networkFrame_);
     eucon_.set_from_icon_name(AppResources::symbolName("e.square"));
     eucon_.set_valign(Gtk::Align::CENTER);
     append(eucon_);

@@ -5,6 +5,7 @@
 #include "foundation/Cancellable.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/fixed.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/picture.h>
@@ -38,6 +39,8 @@ private:
     const Platform::Strings& strings_;
     Gtk::Label message_;
     Gtk::Spinner progress_;
+    // The fixed holds the picture at its own 17 by 12: a box would stretch it to the strip's height.
+    Gtk::Fixed networkFrame_;
     Gtk::Picture network_;
     Gtk::Image eucon_;
     Gtk::Image midi_;

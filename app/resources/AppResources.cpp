@@ -5,6 +5,7 @@
 #include <giomm/resource.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/icontheme.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
 #include <gio/gio.h>
@@ -44,6 +45,9 @@ void AppResources::installStyle()
     provider->load_from_data(text("style/colors.css") + text("style/app.css"));
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     Gtk::IconTheme::get_for_display(display)->add_resource_path(std::string(kPrefix) + "/icons");
+    // The main window is dark, and so the sheets over it and the other windows.
+    if (auto settings = Gtk::Settings::get_for_display(display))
+        settings->property_gtk_application_prefer_dark_theme() = true;
 }
 
 bool AppResources::installFonts()

@@ -12,7 +12,8 @@ public:
 
     // Makes the bundle reachable under kPrefix; repeated calls change nothing.
     static void registerBundle();
-    // The stylesheet (palette first) and the symbols on the default display. Call after the toolkit started.
+    // The stylesheet (palette first), the symbols and the dark theme on the default display. Call after the
+    // toolkit started.
     static void installStyle();
     // The application's fonts with their weights mended; before the toolkit started. False: the system's sans
     // serves (logged).

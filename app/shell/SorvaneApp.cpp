@@ -55,9 +55,6 @@ void SorvaneApp::on_startup()
     services_ = std::make_unique<Services>(factory_());
     AppResources::installStyle();
     Gtk::Window::set_default_icon_name(kApplicationId);
-    // The main window is dark, and so the sheets over it.
-    if (auto settings = Gtk::Settings::get_default())
-        settings->property_gtk_application_prefer_dark_theme() = true;
 
     auto& s = *services_;
     commands_ = std::make_unique<CommandsViewModel>(

@@ -48,6 +48,9 @@ public:
         return changed_.connect(std::move(subscriber));
     }
 
+    // How many subscriptions are live (for tests of who follows what).
+    std::size_t subscriberCount() const noexcept { return changed_.subscriberCount(); }
+
     // Only the values written from now on.
     [[nodiscard]] Cancellable onChange(std::function<void(const T&)> subscriber)
     {

@@ -86,7 +86,7 @@ const Strings& Strings::english()
         {"SRSelfUpdateFailed", "Cannot check for updates"},
         {"SRSelfUpdateFailedMessage %@", "The release feed could not be read: %@."},
         {"SRMessageYourSorvaneIsUpToDate", "Your Sorvane unit is up to date"},
-        {"SRMessageNewSoftwareAvailable", "New software is available for your Sorvane unit"},
+        {"SRMessageNewSoftwareAvailable", "New software is available"},
         {"SRMessageIsUpToDateQuestion %@ %@", "The newest software is %@; your unit runs %@."},
         {"SRMessageInstallNewSoftwareQuestion %@ %@",
          "Software %@ is available; your unit runs %@. Would you like to install it now?"},

@@ -41,8 +41,27 @@ bool presentAndWait(Gtk::Window& window)
     return pumpUntil([&] { return window.get_mapped() && window.get_width() > 0 && window.get_height() > 0; });
 }
 
+bool waitForFrame(Gtk::Widget& widget)
+{
+    auto* root = dynamic_cast<Gtk::Widget*>(widget.get_root());
+    if (root == nullptr || !root->get_mapped())
+        return false;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(root->gobj());
+    if (clock == nullptr)
+        return false;
+    bool painted = false;
+    gulong handler = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    root->queue_draw();
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    bool done = pumpUntil([&] { return painted; });
+    g_signal_handler_disconnect(clock, handler);
+    return done;
+}
+
 Rendering::Rendering(Gtk::Widget& widget)
 {
+    // A widget whose state changed is laid out and drawn again in the next frame: render what that frame shows.
+    waitForFrame(widget);
     width_ = widget.get_width();
     height_ = widget.get_height();
     if (width_ <= 0 || height_ <= 0)

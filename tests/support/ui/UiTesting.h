@@ -18,6 +18,9 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // Presents a window and pumps until it is mapped and laid out.
 bool presentAndWait(Gtk::Window& window);
 
+// Waits until the widget's window has drawn a frame after everything changed so far.
+bool waitForFrame(Gtk::Widget& widget);
+
 struct Pixel {
     std::uint8_t red;
     std::uint8_t green;

@@ -1,0 +1,64 @@
+#include "remote/GatewayStatusView.h"
+
+#include "ScreenFixture.h"
+
+#include <gtkmm/box.h>
+
+using namespace Sorvane::App;
+using Sorvane::Testing::Rendering;
+
+namespace {
+
+class GatewayStatusViewTest : public Testing::ScreenFixture {
+protected:
+    GatewayStatusView& make()
+    {
+        model_ = std::make_unique<GatewayStatusViewModel>(proxy());
+        view_ = std::make_unique<GatewayStatusView>(*model_, Sorvane::Platform::Strings::english());
+        view_->set_size_request(640, -1);
+        show(*view_);
+        return *view_;
+    }
+    void TearDown() override
+    {
+        ScreenFixture::TearDown();
+        view_.reset();
+        model_.reset();
+    }
+
+    std::unique_ptr<GatewayStatusViewModel> model_;
+    std::unique_ptr<GatewayStatusView> view_;
+};
+
+} // namespace
+
+TEST_F(GatewayStatusViewTest, BeforeAnyUnitTheLinksShowOffAndNothingTurns)
+{
+    auto& view = make();
+    EXPECT_EQ(view.get_height(), GatewayStatusView::kHeight);
+    EXPECT_FALSE(view.progress().get_visible());
+    EXPECT_FALSE(view.euconIndicator().has_css_class("tinted-brand"));
+    EXPECT_FALSE(view.midiIndicator().has_css_class("tinted-brand"));
+    EXPECT_FALSE(view.midiIndicator().has_css_class("tinted-solo"));
+    EXPECT_EQ(view.networkIndicator().get_width(), 17);
+    EXPECT_EQ(view.networkIndicator().get_height(), 12);
+    Rendering(*window_).save("gateway-strip-idle");
+}
+
+TEST_F(GatewayStatusViewTest, AConnectingUnitTurnsTheIndicatorAndTheLinksTakeTheirColours)
+{
+    auto& view = make();
+    auto unit = connectedUnit();
+    EXPECT_TRUE(view.progress().get_visible());
+    EXPECT_EQ(view.messageLabel().get_text(), "SRMessageAttemptingConnection 127.0.0.130");
+    unit->isInitialized.set(true);
+    proxy().message().set("Connected to Studio");
+    EXPECT_FALSE(view.progress().get_visible());
+    proxy().isEuConLoaded().set(true);
+    proxy().isRemoteMIDIConnected().set(true);
+    EXPECT_TRUE(view.euconIndicator().has_css_class("tinted-brand"));
+    EXPECT_TRUE(view.midiIndicator().has_css_class("tinted-solo")) << "MIDI without the network gateway";
+    proxy().isRemoteNetworkConnected().set(true);
+    EXPECT_TRUE(view.midiIndicator().has_css_class("tinted-brand"));
+    Rendering(*window_).save("gateway-strip-connected");
+}

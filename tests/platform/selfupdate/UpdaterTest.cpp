@@ -1,0 +1,86 @@
+#include "selfupdate/Updater.h"
+
+#include "foundation/MainQueue.h"
+
+#include "HttpsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+
+using Sorvane::Platform::MainQueue;
+using Sorvane::Platform::Updater;
+using SorvaneTest::HttpsTestServer;
+
+namespace {
+
+int order(const std::string& a, const std::string& b)
+{
+    unsigned x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
+    std::sscanf(a.c_str(), "%u.%u.%u", &x[0], &x[1], &x[2]);
+    std::sscanf(b.c_str(), "%u.%u.%u", &y[0], &y[1], &y[2]);
+    for (int i = 0; i < 3; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+std::optional<Updater::Outcome> check(Updater& updater, MainQueue& queue)
+{
+    std::optional<Updater::Outcome> outcome;
+    auto subscription = updater.checked.connect([&](const Updater::Outcome& o) { outcome = o; });
+    updater.checkForUpdates();
+    queue.drainUntil([&] { return outcome.has_value(); }, std::chrono::seconds(15));
+    return outcome;
+}
+
+const char* kFeed = R"({"releases": [{"version": "0.3.0", "notes": "Meters at 60 Hz",
+                                      "page": "https://example.org/releases/0.3.0"}]})";
+
+} // namespace
+
+TEST(UpdaterTest, AFeedServedOverHttpsNamesTheNewerRelease)
+{
+    HttpsTestServer server([](const HttpsTestServer::Request& request) {
+        if (request.path == "/feed.json")
+            return HttpsTestServer::Response{200, "application/json", kFeed};
+        return HttpsTestServer::Response{404, "text/plain", "no"};
+    });
+    MainQueue queue;
+    Updater updater({server.url("/feed.json"), "0.1.0", order, server.caFile(), 10}, queue);
+    auto outcome = check(updater, queue);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Updater::Outcome::Kind::newer) << outcome->error;
+    EXPECT_EQ(outcome->newest.version, "0.3.0");
+    EXPECT_EQ(outcome->newest.page, "https://example.org/releases/0.3.0");
+    EXPECT_TRUE(updater.canCheckForUpdates.get());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+
+    Updater same({server.url("/feed.json"), "0.3.0", order, server.caFile(), 10}, queue);
+    outcome = check(same, queue);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Updater::Outcome::Kind::upToDate);
+}
+
+TEST(UpdaterTest, AnUntrustedCertificateOrAnErrorStatusIsAFailure)
+{
+    HttpsTestServer server([](const HttpsTestServer::Request& request) {
+        if (request.path == "/feed.json")
+            return HttpsTestServer::Response{200, "application/json", kFeed};
+        return HttpsTestServer::Response{500, "text/plain", "broken"};
+    });
+    MainQueue queue;
+    // The system's certificates only: the test certificate is not among them.
+    Updater untrusted({server.url("/feed.json"), "0.1.0", order, "", 10}, queue);
+    auto outcome = check(untrusted, queue);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Updater::Outcome::Kind::failed);
+    Updater broken({server.url("/broken"), "0.1.0", order, server.caFile(), 10}, queue);
+    outcome = check(broken, queue);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Updater::Outcome::Kind::failed);
+    EXPECT_NE(outcome->error.find("500"), std::string::npos) << outcome->error;
+}
