@@ -14,6 +14,8 @@
 
 #include "windowing/WindowChrome.h"
 
+#include <gtkmm/headerbar.h>
+
 #include "foundation/Strings.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -25,15 +27,18 @@ MainWindow::MainWindow(Context context)
       viewModel_(context.service, context.flags.showingNetworkConnexion),
       ipModel_(context.service),
       view_(viewModel_, context.strings),
+      menus_(context.menubar),
       keys_(*this)
 {
     add_css_class("main-window");
     set_title(context.strings.localized("Sorvane Remote"));
-    set_show_menubar(true);
+    // The menus sit in the title bar, beside the window's buttons: one row over the content.
+    set_show_menubar(false);
     set_default_size(kDefaultWidth, kDefaultHeight);
     set_child(view_);
     Platform::setTitlebarTransparent(*this);
     Platform::setTitleHidden(*this);
+    Platform::headerBarOf(*this).pack_start(menus_);
 
     auto& commands = context.commands;
     keys_.bind(GDK_KEY_m, [&commands] { commands.toggleMute(); });

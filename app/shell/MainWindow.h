@@ -13,6 +13,7 @@
 #include "windowing/PlainKeyController.h"
 
 #include <gtkmm/applicationwindow.h>
+#include <gtkmm/popovermenubar.h>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
         CommandsViewModel& commands;
         Platform::IDialogs& dialogs;
         const Platform::Strings& strings;
+        // The menus, shown in the title bar.
+        Glib::RefPtr<Gio::MenuModel> menubar;
     };
 
     // The first size; the window keeps at least the page's minimum under the strip.
@@ -50,6 +53,7 @@ public:
     MainView& view() noexcept { return view_; }
     MainViewModel& viewModel() noexcept { return viewModel_; }
     Platform::PlainKeyController& keys() noexcept { return keys_; }
+    Gtk::PopoverMenuBar& menuBar() noexcept { return menus_; }
     SheetPresenter& unitListSheet() noexcept { return *unitList_; }
     SheetPresenter& ipSheet() noexcept { return *ip_; }
     SheetPresenter& backupSheet() noexcept { return *backup_; }
@@ -65,6 +69,7 @@ private:
     MainViewModel viewModel_;
     IpConnectionViewModel ipModel_;
     MainView view_;
+    Gtk::PopoverMenuBar menus_;
     Platform::PlainKeyController keys_;
     Platform::Published<bool> showingSelfUpdate_{nullptr, false};
     std::optional<Platform::Updater::Outcome> selfUpdateOutcome_;

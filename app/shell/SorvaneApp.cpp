@@ -22,18 +22,18 @@
 
 namespace Sorvane::App {
 
-Glib::RefPtr<SorvaneApp> SorvaneApp::create(ServicesFactory factory, Gio::Application::Flags flags)
+Glib::RefPtr<SorvaneApp> SorvaneApp::create(ServicesFactory factory, Gio::Application::Flags flags,
+                                            const std::string& applicationId)
 {
-    return Glib::make_refptr_for_instance<SorvaneApp>(new SorvaneApp(std::move(factory), flags));
+    return Glib::make_refptr_for_instance<SorvaneApp>(new SorvaneApp(std::move(factory), flags, applicationId));
 }
 
-SorvaneApp::SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags)
-    : Gtk::Application(kApplicationId, flags),
+SorvaneApp::SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags, const std::string& applicationId)
+    : Gtk::Application(applicationId, flags),
       factory_(std::move(factory)),
       windows_([this](AppWindow window) { return makeWindow(window); }),
       delegate_(windows_)
 {
-    Glib::set_application_name("Sorvane Remote");
 }
 
 SorvaneApp::~SorvaneApp()
@@ -124,7 +124,8 @@ std::unique_ptr<Gtk::Window> SorvaneApp::makeWindow(AppWindow window)
     auto& s = *services_;
     std::unique_ptr<Gtk::Window> made;
     if (window == AppWindow::main) {
-        auto main = std::make_unique<MainWindow>(MainWindow::Context{s.service, s.prefs, flags_, *commands_, s.dialogs, s.strings});
+        auto main = std::make_unique<MainWindow>(
+            MainWindow::Context{s.service, s.prefs, flags_, *commands_, s.dialogs, s.strings, menus_->menubar()});
         main->signal_map().connect([this] { mainWindowAppeared(); });
         made = std::move(main);
     } else {

@@ -47,8 +47,10 @@ public:
     };
     using ServicesFactory = std::function<Services()>;
 
+    // Another identifier serves tests, which make one application after the other in one process.
     static Glib::RefPtr<SorvaneApp> create(ServicesFactory factory,
-                                           Gio::Application::Flags flags = Gio::Application::Flags::HANDLES_OPEN);
+                                           Gio::Application::Flags flags = Gio::Application::Flags::HANDLES_OPEN,
+                                           const std::string& applicationId = kApplicationId);
     ~SorvaneApp() override;
 
     // Valid from start-up on.
@@ -64,7 +66,7 @@ public:
     void openUrl(const std::string& url);
 
 protected:
-    SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags);
+    SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags, const std::string& applicationId);
 
     void on_startup() override;
     void on_activate() override;

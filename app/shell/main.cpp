@@ -56,6 +56,7 @@ void reportFirstFrame(const Glib::RefPtr<App::SorvaneApp>& app)
 
 int main(int argc, char* argv[])
 {
+    Glib::set_application_name("Sorvane Remote");
     App::AppResources::installFonts();
     Platform::CrashReporter::install(Platform::CrashReporter::defaultFolder(), SORVANE_VERSION);
     Platform::GtkDialogs dialogs;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "shell/SecondaryWindow.h"
+#include "shell/SorvaneApp.h"
+
+#include "selfupdate/Updater.h"
+
+#include "FakeDialogs.h"
+#include "ProxyFixture.h"
+#include "UiTesting.h"
+
+#include <gtkmm/window.h>
+
+#include <memory>
+
+namespace Sorvane::App::Testing {
+
+// The application on the real proxy over a fake core, registered (its start-up has run) but not running its
+// own loop: tests pump the main context. The proxy's main queue drains from that context.
+class ShellFixture : public ProxyFixture {
+protected:
+    void SetUp() override
+    {
+        ProxyFixture::SetUp();
+        queue_.attach();
+    }
+    void TearDown() override
+    {
+        if (app_) {
+            app_->windows().closeWindow(AppWindow::main);
+            for (auto window : {AppWindow::usbRemote, AppWindow::vnc, AppWindow::meters, AppWindow::remoteCommand,
+                                AppWindow::help})
+                app_->windows().closeWindow(window);
+            Sorvane::Testing::pump();
+            app_.reset();
+        }
+        Sorvane::Testing::pump();
+        updater_.reset();
+        ProxyFixture::TearDown();
+    }
+
+    // The feed (empty: update checks are off) and the certificates the update check trusts.
+    void useFeed(std::string feed, std::string caFile)
+    {
+        feed_ = std::move(feed);
+        caFile_ = std::move(caFile);
+    }
+
+    SorvaneApp& app()
+    {
+        if (!app_) {
+            proxy();
+            updater_ = std::make_unique<Platform::Updater>(
+                Platform::Updater::Options{feed_, "0.1.0", [](const std::string& a, const std::string& b) {
+                                               return a < b ? -1 : (b < a ? 1 : 0);
+                                           },
+                                           caFile_, 10},
+                queue_);
+            app_ = SorvaneApp::create(
+                [this] {
+                    return SorvaneApp::Services{proxy(), *prefs_, dialogs_, *updater_, queue_,
+                                                Platform::Strings::english()};
+                },
+                Gio::Application::Flags::NON_UNIQUE | Gio::Application::Flags::HANDLES_OPEN,
+                std::string(SorvaneApp::kApplicationId) + ".Test" + std::to_string(++made_));
+            app_->register_application();
+        }
+        return *app_;
+    }
+
+    // The application started as a user starts it: the main window opens.
+    MainWindow& launch()
+    {
+        app().activate();
+        auto* main = app().mainWindow();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(Sorvane::Testing::presentAndWait(*main));
+        return *main;
+    }
+
+    Gtk::Window* open(AppWindow window)
+    {
+        app().windows().openWindow(window);
+        Gtk::Window* found = app().windows().findWindow(window);
+        if (found != nullptr) {
+            EXPECT_TRUE(Sorvane::Testing::presentAndWait(*found));
+        }
+        return found;
+    }
+
+    // What reached the unit, without the feature questions asked on the way.
+    std::vector<std::string> commands() const
+    {
+        std::vector<std::string> out;
+        for (const auto& text : core_.texts()) {
+            if (text.rfind("hasMachineFeature", 0) != 0)
+                out.push_back(text);
+        }
+        return out;
+    }
+
+    FakeDialogs dialogs_;
+    std::string feed_;
+    std::string caFile_;
+    std::unique_ptr<Platform::Updater> updater_;
+    Glib::RefPtr<SorvaneApp> app_;
+    static inline int made_ = 0;
+};
+
+} // namespace Sorvane::App::Testing
