@@ -4,13 +4,10 @@
 #include "screens/ProgressBarView.h"
 #include "screens/SelfUpdateView.h"
 
-#include "HttpsTestServer.h"
-
 #include <gtest/gtest.h>
 
 using namespace Sorvane::App;
 using Sorvane::Testing::Rendering;
-using SorvaneTest::HttpsTestServer;
 
 namespace {
 
@@ -195,25 +192,30 @@ TEST_F(StartTest, ASuccessfulConnectionAndTheSettingsReachTheSettingsFile)
 
 TEST_F(StartTest, TheApplicationsOwnUpdateCheckShowsItsOutcome)
 {
-    HttpsTestServer server([](const HttpsTestServer::Request&) {
-        return HttpsTestServer::Response{
-            200, "application/json",
-            R"({"releases":[{"version":"0.2.0","notes":"Faster meters.\nA clearer strip.","page":"https://example.org/0.2.0"}]})"};
-    });
     prefs_->autoConnect.set(true);
-    useFeed(server.url("/feed.json"), server.caFile());
+    // Nothing answers on port 1: the check fails at once, and says so.
+    useFeed("https://127.0.0.1:1/feed.json", "");
     auto& main = launch();
     auto action = app().menus().action("check-for-updates");
     ASSERT_TRUE(action->get_enabled());
     action->activate();
     EXPECT_FALSE(action->get_enabled()) << "no second check while one runs";
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return main.selfUpdateSheet().sheet() != nullptr; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(action->get_enabled());
+    auto* failure = dynamic_cast<SelfUpdateView*>(&main.selfUpdateSheet().sheet()->view());
+    ASSERT_NE(failure, nullptr);
+    g_signal_emit_by_name(failure->actionButton().gobj(), "clicked");
+    EXPECT_TRUE(dialogs_.opened.empty());
+
+    // A newer release: its notes, and its page opened in the browser.
+    Sorvane::Platform::Updater::Outcome newer{Sorvane::Platform::Updater::Outcome::Kind::newer, "0.1.0",
+                                              {"0.2.0", "Faster meters.\nA clearer strip.", "https://example.org/0.2.0"}, ""};
+    main.showSelfUpdate(newer);
+    ASSERT_NE(main.selfUpdateSheet().sheet(), nullptr);
     auto* view = dynamic_cast<SelfUpdateView*>(&main.selfUpdateSheet().sheet()->view());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->get_width() > 0; }));
     Rendering(main.selfUpdateSheet().sheet()->window()).save("sheet-self-update");
-    EXPECT_TRUE(action->get_enabled());
-
     g_signal_emit_by_name(view->actionButton().gobj(), "clicked");
     EXPECT_EQ(dialogs_.opened, (std::vector<std::string>{"https://example.org/0.2.0"}));
     EXPECT_EQ(main.selfUpdateSheet().sheet(), nullptr);

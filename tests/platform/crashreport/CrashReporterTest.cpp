@@ -1,6 +1,7 @@
 #include "crashreport/CrashReporter.h"
 
-#include "HttpsTestServer.h"
+#include "HttpsServicePeer.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@
 #include <unistd.h>
 
 using Sorvane::Platform::CrashReporter;
-using SorvaneTest::HttpsTestServer;
+using SorvaneTest::HttpsServicePeer;
+using SorvaneTest::TestCertificates;
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,16 +88,17 @@ TEST_F(CrashReporterTest, ReportsGoOnlyToAnHttpsEndpointAndLeaveOnceTaken)
     EXPECT_EQ(CrashReporter::sendPending(folder_, {"http://127.0.0.1:9/report", "", 5}), 0u);
     EXPECT_EQ(CrashReporter::sendPending(folder_, {"", "", 5}), 0u);
 
-    HttpsTestServer server([](const HttpsTestServer::Request& request) {
-        return HttpsTestServer::Response{request.path == "/reports" ? 201 : 404, "text/plain", ""};
-    });
-    EXPECT_EQ(CrashReporter::sendPending(folder_, {server.url("/elsewhere"), server.caFile(), 5}), 0u);
+    TestCertificates certificates("127.0.0.1");
+    HttpsServicePeer server("127.0.0.1", 0, certificates);
+    server.setHandler("/reports", [](const HttpsServicePeer::Request&) { return HttpsServicePeer::Reply{201, "", {}, {}}; });
+    const std::string endpoint = "https://" + server.host();
+    EXPECT_EQ(CrashReporter::sendPending(folder_, {endpoint + "/elsewhere", certificates.caFile(), 5}), 0u);
     EXPECT_EQ(CrashReporter::pendingReports(folder_).size(), 1u) << "a report the endpoint refused stays";
-    EXPECT_EQ(CrashReporter::sendPending(folder_, {server.url("/reports"), server.caFile(), 5}), 1u);
+    EXPECT_EQ(CrashReporter::sendPending(folder_, {endpoint + "/reports", certificates.caFile(), 5}), 1u);
     EXPECT_TRUE(CrashReporter::pendingReports(folder_).empty());
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].method, "POST");
-    EXPECT_EQ(requests[1].contentType, "text/plain; charset=utf-8");
+    EXPECT_EQ(requests[1].header("Content-Type"), "text/plain; charset=utf-8");
     EXPECT_NE(requests[1].body.find("Signal: 6 (SIGABRT)"), std::string::npos);
 }

@@ -2,7 +2,8 @@
 
 #include "foundation/MainQueue.h"
 
-#include "HttpsTestServer.h"
+#include "HttpsServicePeer.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 
 using Sorvane::Platform::MainQueue;
 using Sorvane::Platform::Updater;
-using SorvaneTest::HttpsTestServer;
+using SorvaneTest::HttpsServicePeer;
+using SorvaneTest::TestCertificates;
 
 namespace {
 
@@ -39,15 +41,28 @@ std::optional<Updater::Outcome> check(Updater& updater, MainQueue& queue)
 const char* kFeed = R"({"releases": [{"version": "0.3.0", "notes": "Meters at 60 Hz",
                                       "page": "https://example.org/releases/0.3.0"}]})";
 
+// The release feed on loopback over HTTPS, signed by an authority made for the run.
+class FeedServer {
+public:
+    FeedServer() : certificates_("127.0.0.1"), server_("127.0.0.1", 0, certificates_)
+    {
+        server_.setHandler("/feed.json", [](const HttpsServicePeer::Request&) { return HttpsServicePeer::Reply{200, kFeed, {}, {}}; });
+        server_.setHandler("/broken", [](const HttpsServicePeer::Request&) { return HttpsServicePeer::Reply{500, "broken", {}, {}}; });
+    }
+    std::string url(const std::string& path) const { return "https://" + server_.host() + path; }
+    const std::string& caFile() const { return certificates_.caFile(); }
+    std::vector<HttpsServicePeer::Request> requests() const { return server_.requests(); }
+
+private:
+    TestCertificates certificates_;
+    HttpsServicePeer server_;
+};
+
 } // namespace
 
 TEST(UpdaterTest, AFeedServedOverHttpsNamesTheNewerRelease)
 {
-    HttpsTestServer server([](const HttpsTestServer::Request& request) {
-        if (request.path == "/feed.json")
-            return HttpsTestServer::Response{200, "application/json", kFeed};
-        return HttpsTestServer::Response{404, "text/plain", "no"};
-    });
+    FeedServer server;
     MainQueue queue;
     Updater updater({server.url("/feed.json"), "0.1.0", order, server.caFile(), 10}, queue);
     auto outcome = check(updater, queue);
@@ -67,11 +82,7 @@ TEST(UpdaterTest, AFeedServedOverHttpsNamesTheNewerRelease)
 
 TEST(UpdaterTest, AnUntrustedCertificateOrAnErrorStatusIsAFailure)
 {
-    HttpsTestServer server([](const HttpsTestServer::Request& request) {
-        if (request.path == "/feed.json")
-            return HttpsTestServer::Response{200, "application/json", kFeed};
-        return HttpsTestServer::Response{500, "text/plain", "broken"};
-    });
+    FeedServer server;
     MainQueue queue;
     // The system's certificates only: the test certificate is not among them.
     Updater untrusted({server.url("/feed.json"), "0.1.0", order, "", 10}, queue);
