@@ -31,6 +31,8 @@ BackupManager& BackupManager::instance()
 // Two threads at hand, up to sixteen backups at once; an idle thread ends after 60 s.
 BackupManager::BackupManager() : _pool(2, 16, 60), _tasks(_pool)
 {
+    // Also makes sure the log outlives the manager, whose destruction at exit waits for backups that still log.
+    logLine(LogLifeCycle, "[network/ftp] Backup manager made");
     _tasks.addObserver(Poco::NObserver<BackupManager, Poco::TaskStartedNotification>(*this, &BackupManager::onStarted));
     _tasks.addObserver(
         Poco::NObserver<BackupManager, Poco::TaskCancelledNotification>(*this, &BackupManager::onCancelled));

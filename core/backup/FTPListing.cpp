@@ -13,9 +13,9 @@ namespace {
 
 // The unit's listing format: kind and permissions, link count, owner, group, size, a time stamp of the recent
 // ("Mar  5 07:08") or the older form ("Mar  5  2024"), then the name to the end of the line.
-const Poco::RegularExpression& listingPattern()
+std::shared_ptr<const Poco::RegularExpression> listingPattern()
 {
-    static const Poco::RegularExpression pattern(
+    static const auto pattern = std::make_shared<const Poco::RegularExpression>(
         "^(?<dir>[-ld])(?<permission>([-r][-w][-xs]){3})\\s+(?<filecode>\\d+)\\s+(?<owner>\\w+)\\s+(?<group>\\w+)"
         "\\s+(?<size>\\d+)\\s+(?<timestamp>((?<month>\\w{3})\\s+(?<day>\\d{1,2})\\s+(?<hour>\\d{1,2}):(?<minute>"
         "\\d{2}))|((?<month1>\\w{3})\\s+(?<day1>\\d{1,2})\\s+(?<year>\\d{4})))\\s+(?<name>.+)$");
@@ -35,10 +35,14 @@ bool isControl(unsigned char c)
 
 } // namespace
 
-std::optional<FTPListingEntry> FTPListing::parseLine(const std::string& line)
+FTPListing::FTPListing() : _pattern(listingPattern())
+{
+}
+
+std::optional<FTPListingEntry> FTPListing::parseLine(const std::string& line) const
 {
     Poco::RegularExpression::MatchVec groups;
-    if (listingPattern().match(line, 0, groups) != kGroups || groups.size() != kGroups)
+    if (_pattern->match(line, 0, groups) != kGroups || groups.size() != kGroups)
         return std::nullopt;
     const auto text = [&](int group) { return line.substr(groups[group].offset, groups[group].length); };
     FTPListingEntry entry;

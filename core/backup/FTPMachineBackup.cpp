@@ -391,7 +391,7 @@ bool FTPMachineBackup::list(const std::string& remotePath, const std::string& lo
     }
 
     for (const std::string& line : FTPListing::splitLines(reply)) {
-        const auto entry = FTPListing::parseLine(line);
+        const auto entry = _listing.parseLine(line);
         if (!entry) {
             if (line.rfind("total ", 0) != 0)
                 logLine(LogWarning, "[network/ftp] Skipped a line of the listing of '%s': %s", shownPath.c_str(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/FTPBackupSettings.h"
+#include "backup/FTPListing.h"
 
 #include <Poco/Task.h>
 #include <Poco/Timestamp.h>
@@ -77,6 +78,7 @@ private:
     void end();
 
     const std::string _destination; // as planned; the folder made may carry a suffix
+    const FTPListing _listing;
     std::unique_ptr<Poco::Net::FTPClientSession> _session;
     const std::string _host;
     const std::int32_t _srpid;

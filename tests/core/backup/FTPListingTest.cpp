@@ -41,8 +41,9 @@ TEST(FTPListingTest, LinesOfTheUnitsFormatAndOthers)
         {"total line", "total 12", std::nullopt, "", 0},
         {"size past 64 bits", "-rw-r--r-- 1 ftp ftp 99999999999999999999 Mar  5 07:08 huge", std::nullopt, "", 0},
     };
+    const FTPListing listing;
     for (const auto& c : cases) {
-        const auto entry = FTPListing::parseLine(c.line);
+        const auto entry = listing.parseLine(c.line);
         ASSERT_EQ(entry.has_value(), c.kind.has_value()) << c.title << ": " << c.line;
         if (!entry)
             continue;
