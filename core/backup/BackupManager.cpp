@@ -11,16 +11,6 @@
 
 namespace Sorvane::Legacy {
 
-namespace {
-
-std::int32_t srpidOf(const Poco::Task* task)
-{
-    const auto* backup = dynamic_cast<const FTPMachineBackup*>(task);
-    return backup ? backup->srpid() : 0;
-}
-
-} // namespace
-
 BackupManager& BackupManager::instance()
 {
     // Made on first use and destroyed at exit, which cancels the backups still running and waits for them.
@@ -97,7 +87,13 @@ std::string BackupManager::progressMessage(float progress)
 
 void BackupManager::report(const Poco::Task* task, std::int32_t state, float progress, std::string message)
 {
-    bm_state_notification_t notification{state, progress, std::move(message), srpidOf(task)};
+    // A cancel sets its flag before its report goes out: a progress step that comes later, on the task's thread,
+    // sees the flag here and is dropped.
+    std::lock_guard lock(_reportMutex);
+    const auto* backup = dynamic_cast<const FTPMachineBackup*>(task);
+    if (state == 4 && backup && backup->cancelRequested())
+        return;
+    bm_state_notification_t notification{state, progress, std::move(message), backup ? backup->srpid() : 0};
     stateEvent.notify(this, notification);
 }
 

@@ -9,6 +9,7 @@
 #include <Poco/ThreadPool.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace Sorvane::Legacy {
@@ -51,6 +52,7 @@ private:
     void onProgress(const Poco::AutoPtr<Poco::TaskProgressNotification>& notification);
     void report(const Poco::Task* task, std::int32_t state, float progress, std::string message);
 
+    std::mutex _reportMutex; // one report at a time, so a progress report never follows a task's cancel report
     Poco::ThreadPool _pool;
     Poco::TaskManager _tasks;
 };

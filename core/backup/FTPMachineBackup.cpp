@@ -161,12 +161,6 @@ std::string FTPMachineBackup::destinationFolder(const std::string& baseFolder, s
            "/";
 }
 
-bool FTPMachineBackup::cancelRequested() const
-{
-    std::lock_guard lock(_mutex);
-    return _cancelRequested;
-}
-
 void FTPMachineBackup::cancel()
 {
     // Under the lock, so that the cancel report is out before the work can end, and none comes after.

@@ -6,6 +6,7 @@
 #include <Poco/Task.h>
 #include <Poco/Timestamp.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ public:
     void cancel() override;
 
     std::int32_t srpid() const noexcept { return _srpid; }
+    // True from the moment a cancel is asked for; any thread, without a lock.
+    bool cancelRequested() const noexcept { return _cancelRequested; }
 
     // "<base>/<srpid>/<YYYY-MM-DD HH.MM>/" of the start time in UTC.
     static std::string destinationFolder(const std::string& baseFolder, std::int32_t srpid,
@@ -65,7 +68,6 @@ private:
         std::uint64_t size = 0;
     };
 
-    bool cancelRequested() const;
     void progress(float value);
     // Each returns false after setting the failure.
     bool connect();
@@ -84,8 +86,8 @@ private:
     const std::int32_t _srpid;
     const FTPBackupSettings _settings;
 
-    mutable std::mutex _mutex; // the cancel request against the end of the work, and the outcome
-    bool _cancelRequested = false;
+    mutable std::mutex _mutex; // a cancel against the end of the work, and the outcome
+    std::atomic<bool> _cancelRequested{false};
     bool _ended = false;
     std::string _folder;
     std::string _failure;
