@@ -10,14 +10,8 @@
 #include <optional>
 #include <string>
 
-namespace Sorvane::Communication::Monitoring {
-class MonitoringClientProvider;
-}
-
 namespace Sorvane::Communication::Hardware::EuCon {
 
-class EuConLibrary;
-class EuConLocalNode;
 class ExProcessorCommand;
 class ExProcessorMonitor;
 

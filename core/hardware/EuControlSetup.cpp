@@ -63,6 +63,18 @@ std::optional<int> arrayMember(EuControlSwitchArray& array, EuControlSwitch& mem
     return array.pushBack(member);
 }
 
+int pressedValue(const EuPrimitiveControl& pressed, int valueIndex)
+{
+    return pressed.valueAt(valueIndex).value_or(0);
+}
+
+bool answerPress(EuPrimitiveControl& pressed, int valueIndex)
+{
+    const int v = pressedValue(pressed, valueIndex);
+    pressed.setCurrentValue(switchValue(v < 1));
+    return v > 0;
+}
+
 int knobPosition(float level, float offset)
 {
     const float position = level + offset;

@@ -6,6 +6,7 @@
 namespace Sorvane::Communication::Hardware::EuCon {
 
 class EuControl;
+class EuPrimitiveControl;
 class EuControlKnob;
 class EuControlSwitch;
 class EuControlSwitchArray;
@@ -24,6 +25,17 @@ void namedControl(EuProcessor& processor, EuControl& control, int id, const std:
 // An on/off member of a switch array; its index in the array, empty when the library refused it.
 std::optional<int> arrayMember(EuControlSwitchArray& array, EuControlSwitch& member, const std::string& name,
                                const std::string& persistenceId);
+
+// A switch's value for a flag.
+inline int switchValue(bool on)
+{
+    return on ? 1 : 0;
+}
+// The value a press reports (the value at its index), 0 when it cannot be read.
+int pressedValue(const EuPrimitiveControl& pressed, int valueIndex);
+// A press on an on/off switch: sets the pressed switch as the surface expects, off for a press to on and on for a
+// press to off, and tells whether the press asks for on.
+bool answerPress(EuPrimitiveControl& pressed, int valueIndex);
 
 // The position that shows a level on a knob whose position n stands for n - offset dB: limited to 0 to 100 and
 // truncated toward zero; a level that is not a number shows at 0.

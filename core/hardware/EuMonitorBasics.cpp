@@ -36,17 +36,6 @@ constexpr std::int64_t kPressBurstMicroseconds = 30000;
 // How long the unit's echo of a press is held back once intercancel mode was seen.
 constexpr std::int64_t kEchoHoldMicroseconds = 300000;
 
-int switchValue(bool on)
-{
-    return on ? 1 : 0;
-}
-
-// The value at the reported index of the pressed primitive, 0 when it cannot be read.
-int pressedValue(const EuPrimitiveControl& pressed, int valueIndex)
-{
-    return pressed.valueAt(valueIndex).value_or(0);
-}
-
 } // namespace
 
 EuMonitorBasics::EuMonitorBasics(EuProcessor& processor, const EuConContext& context)
@@ -352,32 +341,20 @@ void EuMonitorBasics::SurfSetListenbackLevel(EuValueRecord& reply)
 
 void EuMonitorBasics::SurfSetMute(EuPrimitiveControl pressed, int valueIndex)
 {
-    const auto client = monitoring();
-    if (!client)
-        return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    client->setMute(v > 0);
+    if (const auto client = monitoring())
+        client->setMute(answerPress(pressed, valueIndex));
 }
 
 void EuMonitorBasics::SurfSetDim(EuPrimitiveControl pressed, int valueIndex)
 {
-    const auto client = monitoring();
-    if (!client)
-        return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    client->setDim(v > 0);
+    if (const auto client = monitoring())
+        client->setDim(answerPress(pressed, valueIndex));
 }
 
 void EuMonitorBasics::SurfSetTalkback(EuPrimitiveControl pressed, int valueIndex)
 {
-    const auto advanced = advancedMonitoring();
-    if (!advanced)
-        return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    advanced->setTalkback(v > 0);
+    if (const auto advanced = advancedMonitoring())
+        advanced->setTalkback(answerPress(pressed, valueIndex));
 }
 
 void EuMonitorBasics::SurfSetListenback(EuPrimitiveControl pressed, int valueIndex)
@@ -385,12 +362,11 @@ void EuMonitorBasics::SurfSetListenback(EuPrimitiveControl pressed, int valueInd
     const auto advanced = advancedMonitoring();
     if (!advanced)
         return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    logLine(LogInformation, "[hardware/eucon] Listenback value set to %ld", long(v));
+    const bool on = answerPress(pressed, valueIndex);
+    logLine(LogInformation, "[hardware/eucon] Listenback value set to %ld", long(on));
     // Listenback is applied by selecting its source; a release has nothing to undo, and applying it again there
     // would select the source a second time.
-    if (v > 0)
+    if (on)
         advanced->applyListenback();
 }
 
@@ -399,12 +375,11 @@ void EuMonitorBasics::SurfSetSpeakerTarget(int controlId, EuPrimitiveControl pre
     const auto advanced = advancedMonitoring();
     if (!advanced)
         return;
-    const int v = pressedValue(pressed, valueIndex);
     const long t = controlId - 9;
-    logLine(LogInformation, "[hardware/eucon] Selected speaker target %ld value %s", t, v > 0 ? "ON" : "OFF");
-    pressed.setCurrentValue(switchValue(v < 1));
+    const bool on = answerPress(pressed, valueIndex);
+    logLine(LogInformation, "[hardware/eucon] Selected speaker target %ld value %s", t, on ? "ON" : "OFF");
     static constexpr int kTargets[] = {1, 3, 2};
-    advanced->setAvidSelectMainMonitor(v > 0 && t >= 0 && t < 3 ? kTargets[t] : 0);
+    advanced->setAvidSelectMainMonitor(on && t >= 0 && t < 3 ? kTargets[t] : 0);
 }
 
 void EuMonitorBasics::SurfSetSpeakerFunctions(EuPrimitiveControl pressed, int valueIndex)

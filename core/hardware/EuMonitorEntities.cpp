@@ -57,16 +57,6 @@ constexpr BusNames kBuses[EuMonitorEntities::kNumMonitorBuses] = {
     {21, "Headphones", 22, "Headphones Source", 13, 17},
 };
 
-int switchValue(bool on)
-{
-    return on ? 1 : 0;
-}
-
-int pressedValue(const EuPrimitiveControl& pressed, int valueIndex)
-{
-    return pressed.valueAt(valueIndex).value_or(0);
-}
-
 // The destination of a cue output, -1 when it has none (or the list is short).
 int cueDestination(const std::vector<MonitoringOutput>& cues, int bus)
 {
@@ -391,51 +381,52 @@ void EuMonitorEntities::SurfSetMonitor(int bus, EuValueRecord& reply)
     EuProcessor::answer(reply, text);
 }
 
+EuEntitySwitch* EuMonitorEntities::pressedEntity(const EntitySwitches& list, const EuPrimitiveControl& pressed,
+                                                int switchIndex) const
+{
+    // A rebuild may have destroyed the pressed switch while the press waited for the lock: only a switch that is
+    // still in the list, with the pressed primitive, is taken, and a destroyed one's primitive is never touched.
+    for (const auto& entity : list)
+        if (entity->arrayIndex() == switchIndex && pressed && entity->primitive(0).handle() == pressed.handle())
+            return entity.get();
+    return nullptr;
+}
+
 void EuMonitorEntities::SurfSetMonitorSource(int bus, EuPrimitiveControl pressed, int valueIndex, int switchIndex)
 {
     const auto advanced = advancedMonitoring();
     if (!advanced || bus < 0 || bus >= kNumMonitorBuses)
         return;
-    const int v = pressedValue(pressed, valueIndex);
-    logLine(LogInformation, "[hardware/eucon] SurfSetMonitorSource #%d getval %ld", switchIndex, long(v));
-    pressed.setCurrentValue(switchValue(v < 1));
-
-    const auto& entities = _busEntities[static_cast<std::size_t>(bus)];
-    const int destination = cueDestination(advanced->cueOutputs(), bus);
-    if (destination >= 0) {
-        for (const auto& entity : entities) {
-            if (entity->arrayIndex() != switchIndex)
-                continue;
-            if (entity->isTalkback()) {
-                advanced->setTalkbackTarget(destination, v > 0);
-                logLine(LogInformation, "[hardware/eucon] Mon Bus #%i entityID %i set talkback target %d", bus,
-                        destination, v > 0);
-                return;
-            }
-            if (entity->isTalkback2()) {
-                advanced->setTalkback2Target(destination, v > 0);
-                logLine(LogInformation, "[hardware/eucon] Mon Bus #%i entityID %i set talkback2 target %d", bus,
-                        destination, v > 0);
-                return;
-            }
-        }
-    }
-    const auto found = std::find_if(entities.begin(), entities.end(), [&](const auto& entity) {
-        return entity->primitive(0) && entity->arrayIndex() == switchIndex;
-    });
-    if (found == entities.end()) {
+    EuEntitySwitch* entity = pressedEntity(_busEntities[static_cast<std::size_t>(bus)], pressed, switchIndex);
+    if (!entity) {
         logLine(LogWarning, "[hardware/eucon] Unknown Monitor bus %d assign to source #%ld", bus,
                 long(static_cast<std::int16_t>(valueIndex)));
         return;
     }
-    const int source = (*found)->sourceId();
+    const bool on = answerPress(pressed, valueIndex);
+    logLine(LogInformation, "[hardware/eucon] SurfSetMonitorSource #%d getval %ld", switchIndex, long(on));
+
+    const int destination = cueDestination(advanced->cueOutputs(), bus);
+    if (destination >= 0 && entity->isTalkback()) {
+        advanced->setTalkbackTarget(destination, on);
+        logLine(LogInformation, "[hardware/eucon] Mon Bus #%i entityID %i set talkback target %d", bus, destination,
+                on);
+        return;
+    }
+    if (destination >= 0 && entity->isTalkback2()) {
+        advanced->setTalkback2Target(destination, on);
+        logLine(LogInformation, "[hardware/eucon] Mon Bus #%i entityID %i set talkback2 target %d", bus, destination,
+                on);
+        return;
+    }
+    const int source = entity->sourceId();
     // An entry whose source the unit does not name (a listenback without input) selects nothing.
     if (source < 0)
         return;
     if (bus == kPhonesBus)
         advanced->setPhoneSource(source);
     else
-        advanced->setCueOutputSource(bus, source, v > 0);
+        advanced->setCueOutputSource(bus, source, on);
     logLine(LogInformation, "[hardware/eucon] Mon Bus #%d request to set source to %ld", bus, long(source));
 }
 
@@ -444,6 +435,12 @@ void EuMonitorEntities::SurfSetControlRoomSource(EuPrimitiveControl pressed, int
     const auto advanced = advancedMonitoring();
     if (!advanced)
         return;
+    const EuEntitySwitch* entity = pressedEntity(_controlRoomEntities, pressed, switchIndex);
+    if (!entity) {
+        logLine(LogWarning, "[hardware/eucon] Unknown Control Room source #%ld",
+                long(static_cast<std::int16_t>(valueIndex)));
+        return;
+    }
     const int v = pressedValue(pressed, valueIndex);
     if (!_intercancelDetected)
         pressed.setCurrentValue(switchValue(v < 1));
@@ -454,15 +451,7 @@ void EuMonitorEntities::SurfSetControlRoomSource(EuPrimitiveControl pressed, int
     if (burst && !_intercancelDetected)
         advanced->setSourceSelectMode(1);
 
-    const auto found = std::find_if(_controlRoomEntities.begin(), _controlRoomEntities.end(), [&](const auto& entity) {
-        return entity->primitive(0) && entity->arrayIndex() == switchIndex;
-    });
-    if (found == _controlRoomEntities.end()) {
-        logLine(LogWarning, "[hardware/eucon] Unknown Control Room source #%ld",
-                long(static_cast<std::int16_t>(valueIndex)));
-        return;
-    }
-    const int source = (*found)->sourceId();
+    const int source = entity->sourceId();
     if (burst) {
         if (source < 0)
             return;
@@ -488,10 +477,9 @@ void EuMonitorEntities::SurfSetMainSourceSelectMode(EuPrimitiveControl pressed, 
     const auto advanced = advancedMonitoring();
     if (!advanced)
         return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    logLine(LogInformation, "[hardware/eucon] Main source selection mode set to %s", v > 0 ? "sum" : "toggle");
-    advanced->setSourceSelectMode(v > 0 ? 1 : 0);
+    const bool sum = answerPress(pressed, valueIndex);
+    logLine(LogInformation, "[hardware/eucon] Main source selection mode set to %s", sum ? "sum" : "toggle");
+    advanced->setSourceSelectMode(sum ? 1 : 0);
 }
 
 void EuMonitorEntities::SurfSetPhonesMute(EuPrimitiveControl pressed, int valueIndex)
@@ -499,10 +487,9 @@ void EuMonitorEntities::SurfSetPhonesMute(EuPrimitiveControl pressed, int valueI
     const auto advanced = advancedMonitoring();
     if (!advanced)
         return;
-    const int v = pressedValue(pressed, valueIndex);
-    pressed.setCurrentValue(switchValue(v < 1));
-    logLine(LogInformation, "[hardware/eucon] Phones Mute value set to %ld", long(v));
-    advanced->setPhoneMute(v > 0);
+    const bool mute = answerPress(pressed, valueIndex);
+    logLine(LogInformation, "[hardware/eucon] Phones Mute value set to %ld", long(mute));
+    advanced->setPhoneMute(mute);
 }
 
 } // namespace Sorvane::Communication::Hardware::EuCon

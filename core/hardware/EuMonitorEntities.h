@@ -82,6 +82,9 @@ private:
     EuEntitySwitch& addEntity(EuControlSwitchArray& array, EntitySwitches& list, const std::string& name,
                               const std::string& persistenceId, int sourceId);
     void clearEntities(EuControlSwitchArray& array, EntitySwitches& list);
+    // The list's switch that a press was for; null when there is none (any more).
+    EuEntitySwitch* pressedEntity(const EntitySwitches& list, const EuPrimitiveControl& pressed,
+                                  int switchIndex) const;
     // Whether a selection entry names a source of the list the switches were built from (else an output).
     bool isSource(const Monitoring::MonitoringEntity& entry) const;
 

@@ -142,8 +142,7 @@ void EuMonitorFoldowns::SurfSetFolddown(EuPrimitiveControl pressed, int valueInd
             break;
         }
     }
-    const int v = pressed.valueAt(valueIndex).value_or(0);
-    pressed.setCurrentValue(v < 1 ? 1 : 0);
+    EuControlSetup::answerPress(pressed, valueIndex);
 }
 
 } // namespace Sorvane::Communication::Hardware::EuCon

@@ -5,7 +5,8 @@
 
 #include "service/sorvane_core.h"
 
-#include "eucon_standin.h"
+#include "EuConStartCases.h"
+#include "StandInSurface.h"
 
 #include "TelnetUnitPeer.h"
 #include "WebSocketUnitPeer.h"
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using SorvaneTest::waitUntil;
+using namespace SorvaneTest::StandIn;
 
 std::mutex recordMutex;
 std::condition_variable recorded;
@@ -75,11 +77,8 @@ protected:
     {
         core_stop_eucon();
         core_disconnect();
-        for (int i = 0; i < eucon_standin_violations(); ++i) {
-            char text[512] = "";
-            eucon_standin_violation(i, text, sizeof text);
-            ADD_FAILURE() << "stand-in library: " << text;
-        }
+        for (const auto& violation : violations())
+            ADD_FAILURE() << "stand-in library: " << violation;
     }
 
     static void useLibrary(const std::string& path)
@@ -121,40 +120,6 @@ protected:
 
     static EuProcessorRef monitor() { return eucon_standin_processor(0); }
     static EuProcessorRef commands() { return eucon_standin_processor_named("Key Commands"); }
-    static std::string name(EuObject* object)
-    {
-        char text[128] = "";
-        eucon_standin_text_attribute(object, 5, text, sizeof text);
-        return text;
-    }
-    static EuControlRef memberNamed(EuControlRef array, const std::string& wanted)
-    {
-        for (int k = 0; k < eucon_standin_member_count(array); ++k)
-            if (EuControlRef member = eucon_standin_member(array, k, nullptr); name(member) == wanted)
-                return member;
-        return nullptr;
-    }
-    static std::vector<std::string> memberNames(EuControlRef array)
-    {
-        std::vector<std::string> names;
-        for (int k = 0; k < eucon_standin_member_count(array); ++k)
-            names.push_back(name(eucon_standin_member(array, k, nullptr)));
-        return names;
-    }
-    static int value(EuControlRef control)
-    {
-        int32_t v = -1;
-        eucon_standin_value(control, &v);
-        return v;
-    }
-    static std::string shown(EuControlRef knob)
-    {
-        int32_t position = -1;
-        char text[128] = "";
-        if (!eucon_standin_shown_text(knob, &position, text, sizeof text))
-            return "nothing";
-        return std::to_string(position) + " " + text;
-    }
     // Waits until `read` gives `expected`; the last value read.
     template <class Read, class T>
     static T waitFor(Read read, const T& expected)
@@ -212,36 +177,13 @@ TEST_F(BridgeEuCon, StartAndStopThroughTheCHeader)
 
 TEST_F(BridgeEuCon, StartResultsByTheFileAndTheManager)
 {
-    const fs::path refused = folder / "refused.so";
-    fs::copy_file(EUCON_STANDIN_PATH, refused, fs::copy_options::overwrite_existing);
-    fs::permissions(refused, fs::perms::owner_all | fs::perms::group_write);
-    struct Case {
-        const char* name;
-        std::string path;
-        int managerAnswer;
-        int result;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"version mismatch", EUCON_STANDIN_PATH, 2, 102,
-         "[hardware/eucon] System installed version of Eucon lib does not match with this application."},
-        {"no file", (folder / "none.so").string(), 0, 100,
-         "[hardware/eucon] EuCon lib not found. Please re-install Eucon."},
-        {"writable by group", refused.string(), 0, 101,
-         "[hardware/eucon] EuCon lib not loadable: it is refused or not a shared library."},
-        {"not a shared object", SORVANE_SOURCE_DIR "/README.md", 0, 101,
-         "[hardware/eucon] EuCon lib not loadable: it is refused or not a shared library."},
-        {"missing entry point", EUCON_STANDIN_WITHOUT_INITIALIZE_PATH, 0, 103,
-         "[hardware/eucon] EuConManager Initialization failed with code: 47"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : SorvaneTest::euConStartCases(folder / "start-cases")) {
         SCOPED_TRACE(c.name);
         eucon_standin_set_initialize_result(c.managerAnswer);
         useLibrary(c.path);
         EXPECT_EQ(startResult(), "{\"key\":\"euCon\",\"value\":" + std::to_string(c.result) + ",\"version\":\"\"}");
         EXPECT_TRUE(logged(c.line));
     }
-    EXPECT_TRUE(logged("[hardware/eucon] " + refused.string() + ": writable by group or others"));
     useLibrary((folder / "none.so").string());
     EXPECT_EQ(core_is_eucon_installed(), 0);
 }

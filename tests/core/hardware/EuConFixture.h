@@ -5,7 +5,7 @@
 
 #include "RecordingMonitoringClient.h"
 
-#include "eucon_standin.h"
+#include "StandInSurface.h"
 
 #include "hardware/EuConGateway.h"
 
@@ -31,8 +31,9 @@ protected:
     }
     void TearDown() override
     {
-        if (gateway && gateway->isStarted())
+        if (gateway && gateway->isStarted()) {
             EXPECT_EQ(gateway->terminate(), 200);
+        }
         gateway.reset();
         expectNoViolations();
         eucon_standin_reset();
@@ -80,65 +81,17 @@ protected:
     {
         return eucon_standin_control(processor ? processor : monitor(), id);
     }
-    // The array's members as "name=value" in index order.
-    static std::vector<std::string> members(EuControlRef array)
-    {
-        std::vector<std::string> out;
-        for (int k = 0; k < eucon_standin_member_count(array); ++k) {
-            EuControlRef member = eucon_standin_member(array, k, nullptr);
-            char name[128] = "";
-            eucon_standin_text_attribute(member, 5, name, sizeof name);
-            int32_t value = -1;
-            eucon_standin_value(member, &value);
-            out.push_back(std::string(name) + "=" + std::to_string(value));
-        }
-        return out;
-    }
-    static EuControlRef member(EuControlRef array, int k) { return eucon_standin_member(array, k, nullptr); }
-    // The array's member of that name; null when none.
+    static std::vector<std::string> members(EuControlRef array) { return StandIn::members(array); }
+    static EuControlRef member(EuControlRef array, int k) { return StandIn::member(array, k); }
     static EuControlRef memberNamed(EuControlRef array, const std::string& wanted)
     {
-        for (int k = 0; k < eucon_standin_member_count(array); ++k)
-            if (name(member(array, k)) == wanted)
-                return member(array, k);
-        return nullptr;
+        return StandIn::memberNamed(array, wanted);
     }
-    static std::vector<std::string> memberNames(EuControlRef array)
-    {
-        std::vector<std::string> out;
-        for (int k = 0; k < eucon_standin_member_count(array); ++k)
-            out.push_back(name(member(array, k)));
-        return out;
-    }
-    static int value(EuControlRef control)
-    {
-        int32_t v = -1;
-        eucon_standin_value(control, &v);
-        return v;
-    }
-    static std::string name(EuObject* object)
-    {
-        char text[128] = "";
-        eucon_standin_text_attribute(object, 5, text, sizeof text);
-        return text;
-    }
-    // "position text" of what a knob shows.
-    static std::string shown(EuControlRef knob)
-    {
-        int32_t position = -1;
-        char text[128] = "";
-        if (!eucon_standin_shown_text(knob, &position, text, sizeof text))
-            return "nothing";
-        return std::to_string(position) + " " + text;
-    }
-    // The reply of a text request: "<long text>" or "unanswered".
-    static std::string turn(EuControlRef knob, int position)
-    {
-        EuValueRecord reply{};
-        if (eucon_standin_request_text(knob, static_cast<uint16_t>(position), &reply) != 0)
-            return "not delivered";
-        return reply.answered ? std::string(reply.textLong) : "unanswered";
-    }
+    static std::vector<std::string> memberNames(EuControlRef array) { return StandIn::memberNames(array); }
+    static int value(EuControlRef control) { return StandIn::value(control); }
+    static std::string name(EuObject* object) { return StandIn::name(object); }
+    static std::string shown(EuControlRef knob) { return StandIn::shown(knob); }
+    static std::string turn(EuControlRef knob, int position) { return StandIn::turn(knob, position); }
     static void press(EuControlRef control, int valueIndex)
     {
         ASSERT_NE(control, nullptr);
@@ -161,11 +114,8 @@ protected:
     }
     static void expectNoViolations()
     {
-        for (int i = 0; i < eucon_standin_violations(); ++i) {
-            char text[512] = "";
-            eucon_standin_violation(i, text, sizeof text);
-            ADD_FAILURE() << "stand-in library: " << text;
-        }
+        for (const auto& violation : StandIn::violations())
+            ADD_FAILURE() << "stand-in library: " << violation;
     }
     // Journal lines from `from` on that begin with prefix.
     static std::vector<std::string> journal(const std::string& prefix, int from = 0)

@@ -2,6 +2,7 @@
 // processors as the library sees them, the version text, node events and the node's freeze counter.
 
 #include "EuConFixture.h"
+#include "EuConStartCases.h"
 #include "LogCapture.h"
 
 #include "hardware/EuConLocalNode.h"
@@ -75,30 +76,8 @@ TEST_F(EuConGatewayTest, StartRegistersTheNodeWithBothProcessors)
 
 TEST_F(EuConGatewayTest, ResultsOfTheManagerAndTheFile)
 {
-    struct Case {
-        const char* name;
-        std::string path;
-        int managerAnswer;
-        int result;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"version mismatch", EUCON_STANDIN_PATH, 2, 102,
-         "[hardware/eucon] System installed version of Eucon lib does not match with this application."},
-        {"manager started elsewhere", EUCON_STANDIN_PATH, 3, 1,
-         "[hardware/eucon] EuConManager Initialization failed: euCon is already initialized !"},
-        {"other failure", EUCON_STANDIN_PATH, 9, 103,
-         "[hardware/eucon] EuConManager Initialization failed with code: 9"},
-        {"loaded, but the manager says not loadable", EUCON_STANDIN_PATH, 46, 101,
-         "[hardware/eucon] EuCon lib loaded but its manager reports it not loadable."},
-        {"no file", "/nonexistent/libEuCon2.so", 0, 100,
-         "[hardware/eucon] EuCon lib not found. Please re-install Eucon."},
-        {"not a shared object", SORVANE_SOURCE_DIR "/README.md", 0, 101,
-         "[hardware/eucon] EuCon lib not loadable: it is refused or not a shared library."},
-        {"missing entry point", EUCON_STANDIN_WITHOUT_INITIALIZE_PATH, 0, 103,
-         "[hardware/eucon] EuConManager Initialization failed with code: 47"},
-    };
-    for (const auto& c : cases) {
+    const fs::path folder = fs::path(SORVANE_BINARY_DIR) / "eucon-gateway" / std::to_string(::getpid());
+    for (const auto& c : euConStartCases(folder)) {
         SCOPED_TRACE(c.name);
         eucon_standin_reset();
         eucon_standin_set_initialize_result(c.managerAnswer);
@@ -110,19 +89,6 @@ TEST_F(EuConGatewayTest, ResultsOfTheManagerAndTheFile)
         EXPECT_EQ(eucon_standin_journal_find(0, "EuNodeCreate"), -1) << "nothing was built";
         EXPECT_EQ(gateway->terminate(), 103);
     }
-}
-
-TEST_F(EuConGatewayTest, ARefusedFileIsLoggedWithTheReason)
-{
-    const fs::path folder = fs::path(SORVANE_BINARY_DIR) / "eucon-gateway" / std::to_string(::getpid());
-    fs::create_directories(folder);
-    const fs::path copy = folder / "libEuCon2.so";
-    fs::copy_file(EUCON_STANDIN_PATH, copy);
-    fs::permissions(copy, fs::perms::owner_all | fs::perms::others_write);
-    LogCapture log;
-    makeGateway(copy.string());
-    EXPECT_EQ(gateway->initialize(), 101);
-    EXPECT_TRUE(log.logged("[hardware/eucon] " + copy.string() + ": writable by group or others"));
     fs::remove_all(folder);
 }
 

@@ -133,9 +133,14 @@ State& state()
 
 thread_local EuObject* deliveringTo = nullptr; // the node or processor whose callback this thread runs
 
+// With the state locked; an object the core destroyed is named, never read.
 std::string name(const EuObject* object)
 {
-    return object ? std::string(kindName(object->kind)) + std::to_string(object->serial) : "NULL";
+    if (!object)
+        return "NULL";
+    if (!state().objects.count(const_cast<EuObject*>(object)))
+        return "unknown";
+    return std::string(kindName(object->kind)) + std::to_string(object->serial);
 }
 
 void journal(State& s, const std::string& line)
@@ -372,6 +377,91 @@ void waitForCallbacks(State& s, std::unique_lock<std::mutex>& lock, EuObject* ob
 
 // ---- the library's entry points ----
 
+namespace {
+
+// One entry point on one object: the call journaled and its handle checked, then its work with the state locked;
+// 1 for an unknown object. `late` allows the call on an object of an unregistered processor (taking it apart).
+template <class Work>
+int32_t onObject(const char* entry, EuObject* object, const std::string& arguments, Work&& work, bool late = false)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!checked(s, object, entry, name(object) + (arguments.empty() ? "" : " " + arguments), late))
+        return 1;
+    return work(s);
+}
+
+// The same for an object and a second one it takes (a control, a processor), which must be known too.
+template <class Work>
+int32_t onPair(const char* entry, EuObject* object, EuObject* other, Work&& work, bool late = false)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!checked(s, object, entry, name(object) + " " + name(other), late))
+        return 1;
+    if (!s.objects.count(other)) {
+        violation(s, std::string(entry) + " with an unknown or destroyed object");
+        return 1;
+    }
+    return work(s);
+}
+
+std::string numbers(std::initializer_list<int32_t> values)
+{
+    std::string text;
+    for (int32_t value : values)
+        text += (text.empty() ? "" : " ") + std::to_string(value);
+    return text;
+}
+
+int32_t registerCallback(const char* entry, EuProcessorRef processor, EuProcessorCallback callback, void* context,
+                         bool primitive)
+{
+    return onObject(entry, processor, "", [&](State&) {
+        if (primitive) {
+            processor->primitiveCallback = callback;
+            processor->primitiveContext = context;
+        }
+        return 0;
+    });
+}
+
+EuControlRef makeControl(EuObject::Kind kind, const char* entry)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EuObject* control = make(s, kind);
+    if (kind != EuObject::Array)
+        for (auto& primitive : control->primitives) {
+            primitive = make(s, EuObject::Primitive);
+            primitive->control = control;
+        }
+    journal(s, std::string(entry) + " " + name(control));
+    return control;
+}
+
+EuPrimitiveRef primitiveAt(const char* entry, EuControlRef control, int32_t index)
+{
+    EuPrimitiveRef found = nullptr;
+    onObject(entry, control, numbers({index}), [&](State&) {
+        found = index >= 0 && index < 2 ? control->primitives[index] : nullptr;
+        return 0;
+    });
+    return found;
+}
+
+int32_t showTexts(const char* entry, EuPrimitiveRef primitive, int32_t at, const char* text4, const char* text8,
+                  const char* textLong, const std::function<void(EuObject*)>& keep)
+{
+    return onObject(entry, primitive, numbers({at}) + " " + quoted(text4) + " " + quoted(text8) + " " + quoted(textLong),
+                    [&](State&) {
+                        keep(primitive);
+                        return 0;
+                    });
+}
+
+} // namespace
+
 extern "C" {
 
 #ifndef EUCON_STANDIN_WITHOUT_INITIALIZE
@@ -379,8 +469,7 @@ int32_t EuConManagerInitializeV21(int32_t interfaceVersion, int32_t maxSurfaces,
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    journal(s, "EuConManagerInitializeV21 " + std::to_string(interfaceVersion) + " " + std::to_string(maxSurfaces) +
-                   " " + std::to_string(flags));
+    journal(s, "EuConManagerInitializeV21 " + numbers({interfaceVersion, maxSurfaces, flags}));
     if (s.started)
         return 3;
     const int32_t result = s.initializeResult;
@@ -422,18 +511,16 @@ EuConManager* EuConManagerGetInstance(void)
 
 int32_t EuConRegisterNode(EuConManager* manager, EuNodeRef node, const char* nodeName)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuConRegisterNode", name(node) + " " + quoted(nodeName)))
-        return 1;
-    if (manager != &s.manager || !s.started) {
-        violation(s, "EuConRegisterNode without a started manager");
-        return 1;
-    }
-    node->registered = true;
-    for (EuObject* processor : node->processors)
-        processor->registered = true;
-    return 0;
+    return onObject("EuConRegisterNode", node, quoted(nodeName), [&](State& s) {
+        if (manager != &s.manager || !s.started) {
+            violation(s, "EuConRegisterNode without a started manager");
+            return 1;
+        }
+        node->registered = true;
+        for (EuObject* processor : node->processors)
+            processor->registered = true;
+        return 0;
+    });
 }
 
 int32_t EuConUnregisterNode(EuConManager* manager, EuNodeRef node)
@@ -464,81 +551,66 @@ EuNodeRef EuNodeCreate(EuNodeEventCallback callback, void* context)
 
 int32_t EuNodeDestroy(EuNodeRef node)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeDestroy", name(node)))
-        return 1;
-    if (node->registered)
-        violation(s, "EuNodeDestroy of a registered node");
-    for (EuObject* processor : node->processors)
-        processor->node = nullptr;
-    destroy(s, node);
-    return 0;
+    return onObject("EuNodeDestroy", node, "", [&](State& s) {
+        if (node->registered)
+            violation(s, "EuNodeDestroy of a registered node");
+        for (EuObject* processor : node->processors)
+            processor->node = nullptr;
+        destroy(s, node);
+        return 0;
+    });
 }
 
 int32_t EuNodeSetPersistenceID(EuNodeRef node, const char* id)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeSetPersistenceID", name(node) + " " + quoted(id)))
-        return 1;
-    node->persistenceId = id ? id : "";
-    return 0;
+    return onObject("EuNodeSetPersistenceID", node, quoted(id), [&](State&) {
+        node->persistenceId = id ? id : "";
+        return 0;
+    });
 }
 
 int32_t EuNodeFreeze(EuNodeRef node)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeFreeze", name(node)))
-        return 1;
-    ++node->frozen;
-    return 0;
+    return onObject("EuNodeFreeze", node, "", [&](State&) {
+        ++node->frozen;
+        return 0;
+    });
 }
 
 int32_t EuNodeThaw(EuNodeRef node)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeThaw", name(node)))
-        return 1;
-    if (node->frozen == 0)
-        violation(s, "EuNodeThaw of a node that is not frozen");
-    else
-        --node->frozen;
-    return 0;
+    return onObject("EuNodeThaw", node, "", [&](State& s) {
+        if (node->frozen == 0)
+            violation(s, "EuNodeThaw of a node that is not frozen");
+        else
+            --node->frozen;
+        return 0;
+    });
 }
 
 int32_t EuNodeRefresh(EuNodeRef node)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return checked(s, node, "EuNodeRefresh", name(node)) ? 0 : 1;
+    return onObject("EuNodeRefresh", node, "", [](State&) { return 0; });
 }
 
 int32_t EuNodeNodeIsFrozen(EuNodeRef node, int32_t* frozen)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeNodeIsFrozen", name(node)))
-        return 1;
-    if (frozen)
-        *frozen = node->frozen > 0;
-    return 0;
+    return onObject("EuNodeNodeIsFrozen", node, "", [&](State&) {
+        if (frozen)
+            *frozen = node->frozen > 0;
+        return 0;
+    });
 }
 
 int32_t EuNodeRegisterProcessor(EuNodeRef node, EuProcessorRef processor)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, node, "EuNodeRegisterProcessor", name(node) + " " + name(processor)) ||
-        !s.objects.count(processor))
-        return 1;
-    processor->node = node;
-    processor->retired = false;
-    processor->registered = node->registered;
-    node->processors.push_back(processor);
-    return 0;
+    return onPair("EuNodeRegisterProcessor", node, processor, [&](State&) {
+        processor->node = node;
+        processor->retired = false;
+        processor->registered = node->registered;
+        node->processors.push_back(processor);
+        return 0;
+    });
 }
 
 int32_t EuNodeUnregisterProcessor(EuNodeRef node, EuProcessorRef processor)
@@ -560,24 +632,18 @@ int32_t EuNodeUnregisterProcessor(EuNodeRef node, EuProcessorRef processor)
 
 int32_t EuCommonSetAttributeInt32String(EuObject* object, int32_t attribute, const char* text)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, object, "EuCommonSetAttributeInt32String",
-                 name(object) + " " + std::to_string(attribute) + " " + quoted(text)))
-        return 1;
-    object->texts[attribute] = text ? text : "";
-    return 0;
+    return onObject("EuCommonSetAttributeInt32String", object, numbers({attribute}) + " " + quoted(text), [&](State&) {
+        object->texts[attribute] = text ? text : "";
+        return 0;
+    });
 }
 
 int32_t EuCommonSetAttributeInt32Int32(EuObject* object, int32_t attribute, int32_t value)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, object, "EuCommonSetAttributeInt32Int32",
-                 name(object) + " " + std::to_string(attribute) + " " + std::to_string(value)))
-        return 1;
-    object->integers[attribute] = value;
-    return 0;
+    return onObject("EuCommonSetAttributeInt32Int32", object, numbers({attribute, value}), [&](State&) {
+        object->integers[attribute] = value;
+        return 0;
+    });
 }
 
 EuProcessorRef EuProcessorCreate(void)
@@ -591,81 +657,53 @@ EuProcessorRef EuProcessorCreate(void)
 
 int32_t EuProcessorDestroy(EuProcessorRef processor)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, processor, "EuProcessorDestroy", name(processor), true))
-        return 1;
-    if (processor->registered)
-        violation(s, "EuProcessorDestroy of a registered processor");
-    if (processor->node) {
-        auto& list = processor->node->processors;
-        list.erase(std::remove(list.begin(), list.end(), processor), list.end());
-    }
-    destroy(s, processor);
-    return 0;
+    return onObject(
+        "EuProcessorDestroy", processor, "",
+        [&](State& s) {
+            if (processor->registered)
+                violation(s, "EuProcessorDestroy of a registered processor");
+            if (processor->node) {
+                auto& list = processor->node->processors;
+                list.erase(std::remove(list.begin(), list.end(), processor), list.end());
+            }
+            destroy(s, processor);
+            return 0;
+        },
+        true);
 }
 
 int32_t EuProcessorAddControl(EuProcessorRef processor, EuControlRef control)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, processor, "EuProcessorAddControl", name(processor) + " " + name(control)) ||
-        !s.objects.count(control))
-        return 1;
-    if (control->holder == processor)
-        return 2;
-    detachControl(control);
-    control->holder = processor;
-    processor->controls.push_back(control);
-    return 0;
+    return onPair("EuProcessorAddControl", processor, control, [&](State&) {
+        if (control->holder == processor)
+            return 2;
+        detachControl(control);
+        control->holder = processor;
+        processor->controls.push_back(control);
+        return 0;
+    });
 }
 
 int32_t EuProcessorRemoveControl(EuProcessorRef processor, EuControlRef control)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, processor, "EuProcessorRemoveControl", name(processor) + " " + name(control), true) ||
-        !s.objects.count(control))
-        return 1;
-    if (control->holder != processor)
-        return 2;
-    detachControl(control);
-    return 0;
+    return onPair(
+        "EuProcessorRemoveControl", processor, control,
+        [&](State&) {
+            if (control->holder != processor)
+                return 2;
+            detachControl(control);
+            return 0;
+        },
+        true);
 }
 
 int32_t EuProcessorSetPersistenceID(EuProcessorRef processor, const char* id)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, processor, "EuProcessorSetPersistenceID", name(processor) + " " + quoted(id)))
-        return 1;
-    processor->persistenceId = id ? id : "";
-    return 0;
+    return onObject("EuProcessorSetPersistenceID", processor, quoted(id), [&](State&) {
+        processor->persistenceId = id ? id : "";
+        return 0;
+    });
 }
-
-} // extern "C"
-
-// Helpers of C++ linkage (an extern "C" block would export them), so that a second copy of this library, loaded
-// from another file, keeps its own.
-namespace {
-
-int32_t registerCallback(const char* entry, EuProcessorRef processor, EuProcessorCallback callback, void* context,
-                         bool primitive)
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, processor, entry, name(processor)))
-        return 1;
-    if (primitive) {
-        processor->primitiveCallback = callback;
-        processor->primitiveContext = context;
-    }
-    return 0;
-}
-
-} // namespace
-
-extern "C" {
 
 int32_t EuProcessorRegisterOnPrimitiveCallbackV21(EuProcessorRef processor, EuProcessorCallback callback,
                                                   void* context)
@@ -690,37 +728,6 @@ int32_t EuProcessorRegisterOnProcessorCallbackV21(EuProcessorRef processor, EuPr
     return registerCallback("EuProcessorRegisterOnProcessorCallbackV21", processor, callback, context, false);
 }
 
-} // extern "C"
-
-namespace {
-
-EuControlRef makeControl(EuObject::Kind kind, const char* entry)
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    EuObject* control = make(s, kind);
-    if (kind != EuObject::Array)
-        for (auto& primitive : control->primitives) {
-            primitive = make(s, EuObject::Primitive);
-            primitive->control = control;
-        }
-    journal(s, std::string(entry) + " " + name(control));
-    return control;
-}
-
-EuPrimitiveRef primitiveAt(const char* entry, EuControlRef control, int32_t index)
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, control, entry, name(control) + " " + std::to_string(index)))
-        return nullptr;
-    return index >= 0 && index < 2 ? control->primitives[index] : nullptr;
-}
-
-} // namespace
-
-extern "C" {
-
 EuControlRef EuControlSwitchCreate(void)
 {
     return makeControl(EuObject::Switch, "EuControlSwitchCreate");
@@ -738,32 +745,29 @@ EuControlRef EuControlSwitchArrayCreate(void)
 
 int32_t EuControlDestroy(EuControlRef control)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, control, "EuControlDestroy", name(control), true))
-        return 1;
-    destroy(s, control);
-    return 0;
+    return onObject(
+        "EuControlDestroy", control, "",
+        [&](State& s) {
+            destroy(s, control);
+            return 0;
+        },
+        true);
 }
 
 int32_t EuControlSetId(EuControlRef control, int32_t id)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, control, "EuControlSetId", name(control) + " " + std::to_string(id)))
-        return 1;
-    control->id = id;
-    return 0;
+    return onObject("EuControlSetId", control, numbers({id}), [&](State&) {
+        control->id = id;
+        return 0;
+    });
 }
 
 int32_t EuControlSetPersistenceID(EuControlRef control, const char* id)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, control, "EuControlSetPersistenceID", name(control) + " " + quoted(id)))
-        return 1;
-    control->persistenceId = id ? id : "";
-    return 0;
+    return onObject("EuControlSetPersistenceID", control, quoted(id), [&](State&) {
+        control->persistenceId = id ? id : "";
+        return 0;
+    });
 }
 
 EuPrimitiveRef EuControlSwitchGetPrimitiveV21(EuControlRef control, int32_t index)
@@ -778,138 +782,117 @@ EuPrimitiveRef EuControlKnobGetPrimitiveV21(EuControlRef control, int32_t index)
 
 int32_t EuControlSwitchArrayPushBackV21(EuControlRef array, EuControlRef member, int32_t* index)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, array, "EuControlSwitchArrayPushBackV21", name(array) + " " + name(member)) ||
-        !s.objects.count(member) || array->kind != EuObject::Array)
-        return 1;
-    detachControl(member);
-    int32_t free = 0;
-    while (array->members.count(free))
-        ++free;
-    array->members[free] = member;
-    member->holder = array;
-    if (index)
-        *index = free;
-    return 0;
+    return onPair("EuControlSwitchArrayPushBackV21", array, member, [&](State&) {
+        if (array->kind != EuObject::Array)
+            return 2;
+        detachControl(member);
+        int32_t free = 0;
+        while (array->members.count(free))
+            ++free;
+        array->members[free] = member;
+        member->holder = array;
+        if (index)
+            *index = free;
+        return 0;
+    });
 }
 
 int32_t EuControlSwitchArrayRemove(EuControlRef array, int32_t index)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, array, "EuControlSwitchArrayRemove", name(array) + " " + std::to_string(index), true))
-        return 1;
-    const auto it = array->members.find(index);
-    if (it == array->members.end())
-        return 2;
-    it->second->holder = nullptr;
-    array->members.erase(it);
-    return 0;
+    return onObject(
+        "EuControlSwitchArrayRemove", array, numbers({index}),
+        [&](State&) {
+            const auto it = array->members.find(index);
+            if (it == array->members.end())
+                return 2;
+            it->second->holder = nullptr;
+            array->members.erase(it);
+            return 0;
+        },
+        true);
 }
 
 int32_t EuPrimitiveControlInitializeV21(EuPrimitiveRef primitive, int32_t kind, int32_t count)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlInitializeV21",
-                 name(primitive) + " " + std::to_string(kind) + " " + std::to_string(count)))
-        return 1;
-    primitive->primitiveKind = kind;
-    primitive->count = count;
-    return 0;
+    return onObject("EuPrimitiveControlInitializeV21", primitive, numbers({kind, count}), [&](State&) {
+        primitive->primitiveKind = kind;
+        primitive->count = count;
+        return 0;
+    });
 }
 
 int32_t EuPrimitiveSwitchSetSwitchModeV21(EuPrimitiveRef primitive, int32_t mode)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveSwitchSetSwitchModeV21", name(primitive) + " " + std::to_string(mode)))
-        return 1;
-    primitive->mode = mode;
-    return 0;
+    return onObject("EuPrimitiveSwitchSetSwitchModeV21", primitive, numbers({mode}), [&](State&) {
+        primitive->mode = mode;
+        return 0;
+    });
 }
 
 int32_t EuPrimitiveControlLoadValueTableInterpolatedInt32(EuPrimitiveRef primitive, int32_t first, int32_t last)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlLoadValueTableInterpolatedInt32",
-                 name(primitive) + " " + std::to_string(first) + " " + std::to_string(last)))
-        return 1;
-    primitive->table.clear();
-    const int32_t count = std::max<int32_t>(primitive->count, 1);
-    for (int32_t i = 0; i < count; ++i)
-        primitive->table.push_back(count == 1 ? first : first + (last - first) * i / (count - 1));
-    return 0;
+    return onObject("EuPrimitiveControlLoadValueTableInterpolatedInt32", primitive, numbers({first, last}),
+                    [&](State&) {
+                        primitive->table.clear();
+                        const int32_t count = std::max<int32_t>(primitive->count, 1);
+                        for (int32_t i = 0; i < count; ++i)
+                            primitive->table.push_back(count == 1 ? first : first + (last - first) * i / (count - 1));
+                        return 0;
+                    });
 }
 
 int32_t EuPrimitiveControlLoadValueAtStrings48Long(EuPrimitiveRef primitive, int32_t index, const char* text4,
                                                    const char* text8, const char* textLong)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlLoadValueAtStrings48Long",
-                 name(primitive) + " " + std::to_string(index) + " " + quoted(text4) + " " + quoted(text8) + " " +
-                     quoted(textLong)))
-        return 1;
-    primitive->labels[index] = {text4 ? text4 : "", text8 ? text8 : "", textLong ? textLong : ""};
-    return 0;
+    return showTexts("EuPrimitiveControlLoadValueAtStrings48Long", primitive, index, text4, text8, textLong,
+                     [&](EuObject* p) {
+                         p->labels[index] = {text4 ? text4 : "", text8 ? text8 : "", textLong ? textLong : ""};
+                     });
 }
 
 int32_t EuPrimitiveControlSetCurrentValueInt32(EuPrimitiveRef primitive, int32_t value)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlSetCurrentValueInt32", name(primitive) + " " + std::to_string(value)))
-        return 1;
-    primitive->current = value;
-    return 0;
+    return onObject("EuPrimitiveControlSetCurrentValueInt32", primitive, numbers({value}), [&](State&) {
+        primitive->current = value;
+        return 0;
+    });
 }
 
 int32_t EuPrimitiveControlGetCurrentValueInt32V21(EuPrimitiveRef primitive, int32_t* value)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlGetCurrentValueInt32V21", name(primitive)))
-        return 1;
-    if (value)
-        *value = primitive->current;
-    return 0;
+    return onObject("EuPrimitiveControlGetCurrentValueInt32V21", primitive, "", [&](State&) {
+        if (value)
+            *value = primitive->current;
+        return 0;
+    });
 }
 
 int32_t EuPrimitiveControlGetValueAtInt32V21(EuPrimitiveRef primitive, int32_t index, int32_t* value)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlGetValueAtInt32V21", name(primitive) + " " + std::to_string(index)))
-        return 1;
-    if (index < 0 || index >= static_cast<int32_t>(primitive->table.size()))
-        return 2;
-    if (value)
-        *value = primitive->table[static_cast<std::size_t>(index)];
-    return 0;
+    return onObject("EuPrimitiveControlGetValueAtInt32V21", primitive, numbers({index}), [&](State&) {
+        if (index < 0 || index >= static_cast<int32_t>(primitive->table.size()))
+            return 2;
+        if (value)
+            *value = primitive->table[static_cast<std::size_t>(index)];
+        return 0;
+    });
 }
 
 int32_t EuPrimitiveControlChangeAlgorithmicTextAtStrings48Long(EuPrimitiveRef primitive, int32_t position,
                                                               const char* text4, const char* text8,
                                                               const char* textLong)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!checked(s, primitive, "EuPrimitiveControlChangeAlgorithmicTextAtStrings48Long",
-                 name(primitive) + " " + std::to_string(position) + " " + quoted(text4) + " " + quoted(text8) + " " +
-                     quoted(textLong)))
-        return 1;
-    primitive->shown = true;
-    primitive->shownPosition = position;
-    primitive->shownText = textLong ? textLong : "";
-    return 0;
+    return showTexts("EuPrimitiveControlChangeAlgorithmicTextAtStrings48Long", primitive, position, text4, text8,
+                     textLong, [&](EuObject* p) {
+                         p->shown = true;
+                         p->shownPosition = position;
+                         p->shownText = textLong ? textLong : "";
+                     });
 }
 
-// ---- the test side ----
-
 } // extern "C"
+
+// ---- the test side ----
 
 namespace {
 
@@ -918,6 +901,24 @@ int copyOut(const std::string& text, char* out, size_t size)
     if (out && size > 0)
         std::snprintf(out, size, "%s", text.c_str());
     return 1;
+}
+
+int lineCount(const std::vector<std::string> State::*lines)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return static_cast<int>((s.*lines).size());
+}
+
+// Line `index` of the journal or of the violations; 0 past the end.
+int lineAt(const std::vector<std::string> State::*lines, int index, char* out, size_t size)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto& list = s.*lines;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return 0;
+    return copyOut(list[static_cast<std::size_t>(index)], out, size);
 }
 
 } // namespace
@@ -950,18 +951,12 @@ void eucon_standin_set_initialize_result(int32_t result)
 
 int eucon_standin_journal_size(void)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return static_cast<int>(s.journal.size());
+    return lineCount(&State::journal);
 }
 
 int eucon_standin_journal_line(int index, char* out, size_t size)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (index < 0 || index >= static_cast<int>(s.journal.size()))
-        return 0;
-    return copyOut(s.journal[static_cast<std::size_t>(index)], out, size);
+    return lineAt(&State::journal, index, out, size);
 }
 
 int eucon_standin_journal_find(int from, const char* prefix)
@@ -977,18 +972,12 @@ int eucon_standin_journal_find(int from, const char* prefix)
 
 int eucon_standin_violations(void)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return static_cast<int>(s.violations.size());
+    return lineCount(&State::violations);
 }
 
 int eucon_standin_violation(int index, char* out, size_t size)
 {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (index < 0 || index >= static_cast<int>(s.violations.size()))
-        return 0;
-    return copyOut(s.violations[static_cast<std::size_t>(index)], out, size);
+    return lineAt(&State::violations, index, out, size);
 }
 
 } // extern "C"
