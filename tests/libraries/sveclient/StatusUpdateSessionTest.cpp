@@ -93,6 +93,21 @@ TEST(StatusUpdateSession, ExpiryEdgeSecondByEachRule)
     });
 }
 
+TEST(StatusUpdateSession, ExpiryOfOtherModesFollowsTheEndpointOrNothing)
+{
+    StatusUpdateSession session(svcrypto::Identifier::generate(), 60);
+    session.setup(session.identifier(), StatusUpdateSession::EndpointTimer, -100, 10);
+    EXPECT_EQ(session.expiresAt(), 0) << "mode 2 without an endpoint";
+    EXPECT_FALSE(session.isExpired());
+    std::string token;
+    session.initiate(token);
+    EXPECT_EQ(session.expiresAt(), session.expiryTime() + 10) << "the endpoint's own expiry, with the margin";
+    EXPECT_TRUE(session.isExpired());
+    session.setup(session.identifier(), 0, -100, 10);
+    EXPECT_EQ(session.expiresAt(), 0);
+    EXPECT_FALSE(session.isExpired());
+}
+
 TEST(StatusUpdateSession, InitiateTwiceReplacesTheEndpoint)
 {
     StatusUpdateSession session(svcrypto::Identifier::generate(), 60);
