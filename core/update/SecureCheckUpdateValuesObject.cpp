@@ -1,5 +1,7 @@
 #include "update/SecureCheckUpdateValuesObject.h"
 
+#include "update/StatusSettingsSource.h"
+
 #include "sveclient/sveclient_StatusUpdateSession.h"
 
 #include "svcrypto/svcrypto_Identifier.h"
@@ -23,6 +25,8 @@ SecureCheckUpdateValuesObject::SecureCheckUpdateValuesObject(std::string cachePa
     : _session(std::make_unique<sveclient::StatusUpdateSession>(svcrypto::Identifier::generate(), kSessionLifetime)),
       _cachePath(std::move(cachePath))
 {
+    // Each check reads the deployment's values afresh, before its session seals or opens a record.
+    StatusSettingsSource::install();
 }
 
 SecureCheckUpdateValuesObject::~SecureCheckUpdateValuesObject()
