@@ -58,7 +58,7 @@ public:
     explicit Handler(UnitHttpPeer& peer) : _peer(peer) {}
     void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
     {
-        _peer.handle(request, response);
+        _peer.serve(request, response);
     }
 
 private:
@@ -86,16 +86,19 @@ UnitHttpPeer::UnitHttpPeer(const std::string& address, std::uint16_t port) : _ad
     _server->start();
 }
 
+UnitHttpPeer::UnitHttpPeer() = default;
+
 UnitHttpPeer::~UnitHttpPeer()
 {
     _drain.stop();
-    _server->stopAll(true);
+    if (_server)
+        _server->stopAll(true);
     _drain.wait();
 }
 
 std::uint16_t UnitHttpPeer::port() const
 {
-    return _server->port();
+    return _server ? _server->port() : 0;
 }
 
 std::string UnitHttpPeer::authority() const
@@ -216,7 +219,7 @@ void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& 
     }
 }
 
-void UnitHttpPeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+void UnitHttpPeer::serve(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
     RequestDrain::Pass pass(_drain);
     Request seen;

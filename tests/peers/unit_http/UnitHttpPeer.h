@@ -49,9 +49,14 @@ public:
 
     // Listens on address:port; port 0 takes a free one.
     UnitHttpPeer(const std::string& address, std::uint16_t port);
+    // Listens nowhere: answers the requests another server of the fake unit hands to serve (its WebSocket side
+    // on port 80, as a real unit serves both).
+    UnitHttpPeer();
     ~UnitHttpPeer();
     UnitHttpPeer(const UnitHttpPeer&) = delete;
     UnitHttpPeer& operator=(const UnitHttpPeer&) = delete;
+
+    void serve(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
 
     std::uint16_t port() const;
     // "address:port", as the client is given the unit.
@@ -79,7 +84,6 @@ private:
     class Handler;
     class Factory;
 
-    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload, RequestDrain::Pass& pass);
     static void send(Poco::Net::HTTPServerResponse& response, const Reply& reply);
 

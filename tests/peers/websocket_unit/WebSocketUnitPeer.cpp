@@ -186,9 +186,15 @@ public:
     void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
     {
         bool refuse;
+        HttpHandler other;
         {
             std::lock_guard lock(_peer._mutex);
             refuse = _peer._refuse;
+            other = _peer._httpHandler;
+        }
+        if (request.getURI() != "/ws" && other) {
+            other(request, response);
+            return;
         }
         if (request.getURI() != "/ws" || refuse) {
             response.setStatusAndReason(refuse ? Poco::Net::HTTPResponse::HTTP_FORBIDDEN : Poco::Net::HTTPResponse::HTTP_NOT_FOUND);
@@ -216,6 +222,12 @@ public:
 private:
     WebSocketUnitPeer& _peer;
 };
+
+void WebSocketUnitPeer::setHttpHandler(HttpHandler handler)
+{
+    std::lock_guard lock(_mutex);
+    _httpHandler = std::move(handler);
+}
 
 WebSocketUnitPeer::WebSocketUnitPeer(const std::string& address, std::uint16_t port)
     : _tree(json_object())

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,8 @@
 
 namespace Poco::Net {
 class HTTPServer;
+class HTTPServerRequest;
+class HTTPServerResponse;
 class WebSocket;
 } // namespace Poco::Net
 
@@ -54,6 +57,10 @@ public:
     bool waitForConnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     bool waitForDisconnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     int connections() const;
+
+    // Answers the unit's other HTTP paths (404 without one), as the unit serves them on the same port.
+    using HttpHandler = std::function<void(Poco::Net::HTTPServerRequest&, Poco::Net::HTTPServerResponse&)>;
+    void setHttpHandler(HttpHandler handler);
 
     // Misbehaviour on request.
     void setRefuseUpgrade(bool refuse);      // answer the upgrade with 403
@@ -98,6 +105,7 @@ private:
     bool _split = false;
     bool _pack = false;
     bool _stopping = false;
+    HttpHandler _httpHandler;
     std::chrono::milliseconds _echoDelay{0};
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> _echoes;
     std::condition_variable _echoDue;
