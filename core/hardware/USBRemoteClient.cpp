@@ -48,7 +48,7 @@ USBRemoteClient::~USBRemoteClient()
 void USBRemoteClient::stopMidiData() noexcept
 {
     std::lock_guard lock(_packetMutex);
-    _deliverMidiData = false;
+    _listening = false;
 }
 
 void USBRemoteClient::onMidiData(const std::uint8_t*, std::size_t) {}
@@ -182,12 +182,16 @@ void USBRemoteClient::sendUnitGoneSequence()
 
 void USBRemoteClient::onAdded(std::uint32_t, MidiBackend::EndpointKind kind)
 {
-    if (kind == MidiBackend::EndpointKind::Destination)
+    std::lock_guard listening(_packetMutex);
+    if (_listening && kind == MidiBackend::EndpointKind::Destination)
         findRemote();
 }
 
 void USBRemoteClient::onRemoved(std::uint32_t endpoint, MidiBackend::EndpointKind kind)
 {
+    std::lock_guard listening(_packetMutex);
+    if (!_listening)
+        return;
     {
         std::lock_guard lock(_mutex);
         if (_source == 0 || _destination == 0)
@@ -211,8 +215,9 @@ void USBRemoteClient::onPacket(std::uint32_t sender, const std::uint8_t* bytes, 
         return;
     }
     std::lock_guard lock(_packetMutex);
-    if (_deliverMidiData)
-        onMidiData(bytes, length);
+    if (!_listening)
+        return;
+    onMidiData(bytes, length);
     std::size_t taken = 0;
     do {
         std::size_t room = 0;

@@ -59,7 +59,8 @@ public:
 protected:
     // The bytes of every MIDI packet from the remote, before they are parsed here. Backend thread.
     virtual void onMidiData(const std::uint8_t* bytes, std::size_t length);
-    // A derived destructor calls this first: once it returns, onMidiData is not called any more.
+    // A derived destructor calls this first: once it returns, no MIDI callback (onMidiData, parsing, status
+    // reports of arrivals and removals) runs any more; sending still works.
     void stopMidiData() noexcept;
 
 private:
@@ -82,8 +83,8 @@ private:
     std::uint32_t _destination = 0;
 
     std::mutex _findMutex;   // one scan at a time
-    std::mutex _packetMutex; // one packet at a time; guards _deliverMidiData
-    bool _deliverMidiData = true;
+    std::mutex _packetMutex; // one MIDI callback at a time; guards _listening
+    bool _listening = true;
     Poco::FIFOBuffer _receiveBuffer;
 };
 
