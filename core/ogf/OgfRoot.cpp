@@ -27,16 +27,10 @@ int intEntry(const _ogf_t* hash, ogf_sym_t key)
     return ogf_hash_get_int(hash, key, &value) ? value : 0;
 }
 
-void markIfRegistered(_ogf_t* meta)
+// The publication id of a meta node, 0 when it is not registered.
+int registeredId(const _ogf_t* meta)
 {
-    if (OGF_IS_HASH(meta) && intEntry(meta, publicationKey()) > 0)
-        ogf_hash_set_int(meta, invalidatedKey(), 1);
-}
-
-int invalidateTree(_ogf_t* meta, const ogf_path_t*, void*, void*)
-{
-    markIfRegistered(meta); // lists only appear in the meta tree for index steps; they hold no id
-    return 0;
+    return OGF_IS_HASH(meta) ? intEntry(meta, publicationKey()) : 0;
 }
 
 _ogf_t* locate(_ogf_t* root, const ogf_path_t* path)
@@ -45,35 +39,15 @@ _ogf_t* locate(_ogf_t* root, const ogf_path_t* path)
     return root ? ogf_get_path_location_create(&slot, path, 0) : nullptr;
 }
 
-struct BubbleContext {
-    _ogf_t* data;
-    IPublishNotifyer* notifyer;
-};
-
-int bubbleOne(_ogf_t* meta, const ogf_path_t* path, void* context, void*)
-{
-    if (!OGF_IS_HASH(meta) || intEntry(meta, invalidatedKey()) <= 0)
-        return 0;
-    ogf_hash_set_int(meta, invalidatedKey(), 0);
-    auto* bubble = static_cast<BubbleContext*>(context);
-    _ogf_t* data = locate(bubble->data, path);
-    const int id = intEntry(meta, publicationKey());
-    if (!data || id <= 0 || !bubble->notifyer)
-        return 0;
-    // One handler's failure must neither stop the others nor take the process down.
-    try {
-        bubble->notifyer->onPublication(id, OgfObject::Ptr(new OgfObject(data, false)));
-    } catch (const std::exception& e) {
-        std::printf("bubbleChanges Exception %s\n", e.what());
-    } catch (...) {
-        std::printf("bubbleChanges Exception %s\n", "(unknown)");
-    }
-    return 0;
-}
-
 struct MergeContext {
     OgfRoot* root;
     bool changed;
+};
+
+struct BubbleContext {
+    _ogf_t* data;
+    IPublishNotifyer* notifyer;
+    std::map<int, PublicationChanges>* changes;
 };
 
 } // namespace
@@ -100,6 +74,28 @@ int OgfRoot::registerPublication(const std::string& path)
     return _publicationCounter;
 }
 
+void OgfRoot::noteChange(_ogf_t* meta, int id, const ogf_path_t* path, int32_t depth)
+{
+    ogf_hash_set_int(meta, invalidatedKey(), 1);
+    PublicationChanges& changes = _changes[id];
+    if (changes.whole)
+        return;
+    if (depth >= path->count || changes.below.size() >= PublicationChanges::Listed) {
+        changes.whole = true;
+        changes.below.clear();
+        return;
+    }
+    changes.below.emplace_back(path->steps + depth, path->steps + path->count);
+}
+
+// Lists only appear in the meta tree for index steps; they hold no id.
+int OgfRoot::invalidateTree(_ogf_t* meta, const ogf_path_t* path, void* context, void*)
+{
+    if (const int id = registeredId(meta); id > 0)
+        static_cast<OgfRoot*>(context)->noteChange(meta, id, path, path->count);
+    return 0;
+}
+
 void OgfRoot::invalidate(const ogf_path_t* path, bool ancestors, bool subtree)
 {
     if (!path)
@@ -107,7 +103,7 @@ void OgfRoot::invalidate(const ogf_path_t* path, bool ancestors, bool subtree)
     if (subtree) {
         _ogf_t* meta = locate(meta_ogf->node(), path);
         if (OGF_IS_HASH(meta)) {
-            ogf_walk(meta, path, invalidateTree, nullptr, nullptr);
+            ogf_walk(meta, path, invalidateTree, this, nullptr);
             if (!ancestors)
                 return;
         }
@@ -117,15 +113,45 @@ void OgfRoot::invalidate(const ogf_path_t* path, bool ancestors, bool subtree)
     }
     for (int32_t n = path->count; n >= 1; --n) {
         ogf_path_t* prefix = ogf_path_prefix(path, n);
-        markIfRegistered(locate(meta_ogf->node(), prefix));
+        _ogf_t* meta = locate(meta_ogf->node(), prefix);
         ogf_path_free(prefix);
+        if (const int id = registeredId(meta); id > 0)
+            noteChange(meta, id, path, n);
     }
+}
+
+int OgfRoot::bubbleOne(_ogf_t* meta, const ogf_path_t* path, void* context, void*)
+{
+    if (!OGF_IS_HASH(meta) || intEntry(meta, invalidatedKey()) <= 0)
+        return 0;
+    ogf_hash_set_int(meta, invalidatedKey(), 0);
+    auto* bubble = static_cast<BubbleContext*>(context);
+    _ogf_t* data = locate(bubble->data, path);
+    const int id = intEntry(meta, publicationKey());
+    if (!data || id <= 0 || !bubble->notifyer)
+        return 0;
+    // A node marked without a note of what changed is reported as changed whole.
+    PublicationChanges changes{true, {}};
+    if (const auto noted = bubble->changes->find(id); noted != bubble->changes->end()) {
+        changes = std::move(noted->second);
+        bubble->changes->erase(noted);
+    }
+    // One handler's failure must neither stop the others nor take the process down.
+    try {
+        bubble->notifyer->onPublicationChanges(id, OgfObject::Ptr(new OgfObject(data, false)), changes);
+    } catch (const std::exception& e) {
+        std::printf("bubbleChanges Exception %s\n", e.what());
+    } catch (...) {
+        std::printf("bubbleChanges Exception %s\n", "(unknown)");
+    }
+    return 0;
 }
 
 void OgfRoot::bubbleChanges()
 {
-    BubbleContext context{_node, _notifyer};
+    BubbleContext context{_node, _notifyer, &_changes};
     ogf_walk(meta_ogf->node(), nullptr, bubbleOne, &context, nullptr);
+    _changes.clear();
 }
 
 void OgfRoot::onMergeChange(_ogf_t*, _ogf_t*, const ogf_path_t* path, ogf_sym_t, void* context, void*)

@@ -245,6 +245,7 @@ static void free_payload(ogf_t* ogf, ogf_stack_t* pending)
         ogf_hash_index_free(ogf);
         break;
     case OGF_TYPE_LIST: {
+        ogf_list_index_free(ogf);
         ogf_list_item_t* item = ogf->p.list;
         while (item) {
             ogf_list_item_t* next = item->next;

@@ -99,7 +99,8 @@ typedef struct _ogf_t {
             int32_t dim3;
         } dims;
     } p;
-    /* 2-D and 3-D arrays: element rows. Hashes: the key index. Lists: the tail item. */
+    /* 2-D and 3-D arrays: element rows. Hashes: the key index. Lists: the tail item, or the index of a long
+       list (ogf_list.c). */
     void* rows;
 } ogf_t;
 

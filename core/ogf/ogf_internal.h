@@ -32,6 +32,9 @@ void ogf_stack_free(ogf_stack_t* stack);
 /* Appends the entries of hash to out in the order ogf_hash_entries gives them; returns how many. One block serves
    a whole walk instead of one per hash. */
 int32_t ogf_hash_collect(const ogf_t* hash, ogf_stack_t* out);
+/* The last item of a list (its rows may hold an index instead, ogf_list.c), and the index's release. */
+ogf_list_item_t* ogf_list_tail(const ogf_t* list);
+void ogf_list_index_free(ogf_t* list);
 /* Hash lookup of the entry holding key, or NULL. */
 ogf_hash_entry_t* ogf_hash_find_entry(const ogf_t* hash, ogf_sym_t key);
 void ogf_hash_index_free(ogf_t* hash);

@@ -3,7 +3,112 @@
 
 #include <stdlib.h>
 
-/* The node keeps the item count and the tail beside the head: appends and lengths are O(1). */
+/*
+ * The node keeps the item count and the tail beside the head: appends and lengths are O(1). A long list that is
+ * reached by position (a path step, a get or a set) also gets an index of its items, so that element n of a unit's
+ * list of thousands of entities is found at once, not by a walk: the node's rows then point to the index, which
+ * holds the tail, and bit 0 of its reserved byte says so. Appends keep the index; inserts and removals leave it
+ * to be made again at the next access by position.
+ */
+
+#define INDEXED 0x01u
+/* Below this length a walk costs less than keeping an index. */
+#define INDEX_FROM 64
+
+typedef struct list_index {
+    ogf_list_item_t* tail;
+    ogf_list_item_t** items; /* items[i] is item i while valid */
+    int32_t valid;           /* 0: to be made again */
+    int32_t capacity;
+} list_index_t;
+
+static int indexed(const ogf_t* list)
+{
+    return (list->common.reserved & INDEXED) != 0;
+}
+
+static list_index_t* index_of(const ogf_t* list)
+{
+    return indexed(list) ? list->rows : NULL;
+}
+
+ogf_list_item_t* ogf_list_tail(const ogf_t* list)
+{
+    if (!OGF_IS_LIST(list))
+        return NULL;
+    return indexed(list) ? index_of(list)->tail : list->rows;
+}
+
+static void set_tail(ogf_t* list, ogf_list_item_t* tail)
+{
+    if (indexed(list))
+        index_of(list)->tail = tail;
+    else
+        list->rows = tail;
+}
+
+/* The item list no longer matches the index: made again when next needed. */
+static void index_stale(ogf_t* list)
+{
+    if (indexed(list))
+        index_of(list)->valid = 0;
+}
+
+void ogf_list_index_free(ogf_t* list)
+{
+    if (!OGF_IS_LIST(list) || !indexed(list))
+        return;
+    list_index_t* index = list->rows;
+    list->rows = index->tail;
+    list->common.reserved &= (uint8_t)~INDEXED;
+    free(index->items);
+    free(index);
+}
+
+/* The index of a long list, made or made again; NULL for a short one. The list is changed only in its hidden
+   index, which a reader may make: a tree is used by one thread at a time. */
+static list_index_t* ready_index(const ogf_t* constant)
+{
+    ogf_t* list = (ogf_t*)constant;
+    if (list->v.count < INDEX_FROM)
+        return NULL;
+    if (!indexed(list)) {
+        list_index_t* index = ogf_xcalloc(1, sizeof(list_index_t));
+        index->tail = list->rows;
+        list->rows = index;
+        list->common.reserved |= INDEXED;
+    }
+    list_index_t* index = list->rows;
+    if (index->valid)
+        return index;
+    if (index->capacity < list->v.count) {
+        index->capacity = list->v.count;
+        free(index->items);
+        index->items = ogf_xmalloc((size_t)index->capacity * sizeof(ogf_list_item_t*));
+    }
+    int32_t n = 0;
+    for (ogf_list_item_t* item = list->p.list; item; item = item->next)
+        index->items[n++] = item;
+    OGF_ASSERT(n == list->v.count);
+    index->valid = 1;
+    return index;
+}
+
+/* Keeps a valid index valid across an append. */
+static void index_appended(ogf_t* list, ogf_list_item_t* item)
+{
+    list_index_t* index = index_of(list);
+    if (!index || !index->valid)
+        return;
+    if (index->capacity < list->v.count) {
+        int32_t capacity = index->capacity > INT32_MAX / 2 ? INT32_MAX : index->capacity * 2;
+        if (capacity < list->v.count)
+            capacity = list->v.count;
+        index->items = ogf_xrealloc(index->items, (size_t)capacity * sizeof(ogf_list_item_t*));
+        index->capacity = capacity;
+    }
+    index->items[list->v.count - 1] = item;
+}
 
 int32_t ogf_list_length(const ogf_t* list)
 {
@@ -18,14 +123,15 @@ ogf_list_item_t* ogf_list_head(const ogf_t* list)
 static ogf_list_item_t* push_item(ogf_t* list, ogf_t* node)
 {
     ogf_list_item_t* item = ogf_xcalloc(1, sizeof(ogf_list_item_t));
-    ogf_list_item_t* tail = list->rows;
+    ogf_list_item_t* tail = ogf_list_tail(list);
     item->prev = tail;
     if (tail)
         tail->next = item;
     else
         list->p.list = item;
-    list->rows = item;
+    set_tail(list, item);
     list->v.count++;
+    index_appended(list, item);
     if (node)
         ogf_attach(node);
     item->node = node;
@@ -45,13 +151,16 @@ static ogf_list_item_t* item_at(const ogf_t* list, int32_t n)
 {
     if (!OGF_IS_LIST(list) || n < 0 || n >= list->v.count)
         return NULL;
+    const list_index_t* index = ready_index(list);
+    if (index)
+        return index->items[n];
     ogf_list_item_t* item;
     if (n <= list->v.count / 2) {
         item = list->p.list;
         while (n--)
             item = item->next;
     } else {
-        item = list->rows;
+        item = ogf_list_tail(list);
         for (int32_t i = list->v.count - 1; i > n; --i)
             item = item->prev;
     }
@@ -109,6 +218,7 @@ int ogf_list_insert(ogf_t* list, int32_t n, ogf_t* node)
         before->next = item;
     }
     list->v.count++;
+    index_stale(list);
     return 0;
 }
 
@@ -126,8 +236,9 @@ void ogf_list_remove(ogf_t* list, ogf_list_item_t* elem)
     if (elem->next)
         elem->next->prev = elem->prev;
     else
-        list->rows = elem->prev;
+        set_tail(list, elem->prev);
     list->v.count--;
+    index_stale(list);
     ogf_t* node = elem->node;
     free(elem);
     ogf_detach(node);
@@ -137,6 +248,7 @@ void ogf_list_clear(ogf_t* list)
 {
     if (!OGF_IS_LIST(list))
         return;
+    ogf_list_index_free(list);
     ogf_list_item_t* item = list->p.list;
     list->p.list = NULL;
     list->rows = NULL;

@@ -114,7 +114,7 @@ static int step_frame(merge_state_t* s)
             ogf_list_item_t* src_item = f->src_item;
             if (!f->dst_item) {
                 ogf_list_append(f->dst, NULL);
-                f->dst_item = f->dst->rows; /* the new tail */
+                f->dst_item = ogf_list_tail(f->dst);
             }
             ogf_list_item_t* dst_item = f->dst_item;
             uint32_t index = (uint32_t)f->index++;

@@ -21,18 +21,31 @@ std::string symbolName(unsigned id)
     return name ? name : std::string();
 }
 
+namespace {
+
+const Object& noNode()
+{
+    static const Object empty(new OgfObject(nullptr, false));
+    return empty;
+}
+
+} // namespace
+
+Object member(const Object& hash, unsigned key)
+{
+    _ogf_t* child = hash && hash->isHash() ? ogf_hash_get(hash->node(), key) : nullptr;
+    return child ? Object(new OgfObject(child, false)) : noNode();
+}
+
 Object member(const Object& hash, const char* key)
 {
-    if (!hash || !hash->isHash())
-        return Object(new OgfObject(nullptr, false));
-    Object child = hash->child(symbol(key));
-    return child ? child : Object(new OgfObject(nullptr, false));
+    return member(hash, symbol(key));
 }
 
 Object at(const Object& base, const std::string& path)
 {
     if (!base)
-        return Object(new OgfObject(nullptr, false));
+        return noNode();
     return base->child(path);
 }
 
@@ -56,13 +69,12 @@ bool readBool(const Object& node, bool fallback)
     return node ? node->getBool(fallback) : fallback;
 }
 
-bool entityFlag(const Object& hash, const char* key)
+bool entityFlag(const Object& hash, unsigned key)
 {
     const Object flag = member(hash, key);
     if (flag->type() != OGF_TYPE_SYMBOL)
         return false;
-    static const ogf_sym_t upper = symbol("TRUE");
-    return flag->getBool(false) || flag->getSymbol() == upper;
+    return flag->getBool(false) || flag->getSymbol() == OgfRead::key<"TRUE">();
 }
 
 int readInt(const Object& node, int fallback)

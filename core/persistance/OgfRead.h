@@ -8,6 +8,7 @@
 
 #include <Poco/AutoPtr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,28 @@ using Object = Poco::AutoPtr<OgfObject>;
 unsigned symbol(const char* name);
 std::string symbolName(unsigned id);
 
-// A borrowed handle of the member `key` of a hash (a handle without node when absent or not a hash).
+// A key or symbol name fixed in the code, as key<"name">(): interned at its first use and kept, where asking the
+// shared symbol table would take its lock at every read of every field.
+template <std::size_t N>
+struct Name {
+    constexpr Name(const char (&text)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            chars[i] = text[i];
+    }
+    char chars[N];
+};
+
+template <Name N>
+unsigned key()
+{
+    static const unsigned id = symbol(N.chars);
+    return id;
+}
+
+// A borrowed handle of the member `key` of a hash; when absent or not a hash, one shared handle without node
+// (which every setter refuses).
+Object member(const Object& hash, unsigned key);
 Object member(const Object& hash, const char* key);
 // A borrowed handle of the node at the path below `base`.
 Object at(const Object& base, const std::string& path);
@@ -31,7 +53,7 @@ bool isBoolean(const Object& node);
 
 bool readBool(const Object& node, bool fallback);
 // true or TRUE.
-bool entityFlag(const Object& hash, const char* key);
+bool entityFlag(const Object& hash, unsigned key);
 int readInt(const Object& node, int fallback);
 double readDouble(const Object& node, double fallback);
 // An int, int64 or double node.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace Sorvane::Communication::Persistance {
 
@@ -44,6 +46,97 @@ bool sameOutputs(const std::vector<MonitoringOutput>& a, const std::vector<Monit
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// A source of the list, or none for an element the client does not show.
+std::optional<MonitoringEntity> sourceEntity(int position, const Object& element)
+{
+    if (!isHash(element))
+        return std::nullopt;
+    if (entityFlag(element, key<"is_hidden_main">()) || entityFlag(element, key<"is_talkback">()) ||
+        entityFlag(element, key<"is_talkback2">()) || entityFlag(element, key<"is_locked">()))
+        return std::nullopt;
+    bool named = false;
+    MonitoringEntity entity;
+    entity.name = readString(member(element, key<"name">()), &named);
+    entity.channelMask = readMask(member(element, key<"channel_mask">()));
+    if (!named || entity.channelMask == 0)
+        return std::nullopt;
+    entity.position = position;
+    entity.uid = readString(member(element, key<"uid">()));
+    entity.isMixbus = entityFlag(element, key<"is_mixbus">());
+    entity.mixbusPeer = entity.isMixbus ? readInt(member(element, key<"dest_mixbus">()), -1) : -1;
+    entity.level = float(readNumber(member(element, key<"level">()), 0.0));
+    return entity;
+}
+
+// A destination of the list: a speaker set, a mixbus output, or neither.
+struct Destination {
+    enum Kind { None, SpeakerSet, Output } kind = None;
+    MonitoringOutput entity;
+};
+
+Destination destinationOf(int position, const Object& element)
+{
+    Destination none;
+    if (!isHash(element))
+        return none;
+    const bool speakerSet = entityFlag(element, key<"is_speaker_set">());
+    const bool mixbus = entityFlag(element, key<"is_mixbus">());
+    if (!speakerSet && !mixbus)
+        return none;
+    if (entityFlag(element, key<"is_hidden_main">()) || entityFlag(element, key<"is_headphone">()))
+        return none;
+    if (speakerSet && entityFlag(element, key<"is_locked">()))
+        return none;
+    bool named = false;
+    Destination destination;
+    MonitoringOutput& entity = destination.entity;
+    entity.name = readString(member(element, key<"name">()), &named);
+    entity.channelMask = readMask(member(element, key<"channel_mask">()));
+    if (!named || entity.channelMask == 0)
+        return none;
+    entity.position = position;
+    entity.uid = readString(member(element, key<"uid">()));
+    if (speakerSet) {
+        destination.kind = Destination::SpeakerSet;
+        return destination;
+    }
+    destination.kind = Destination::Output;
+    entity.isMixbus = true;
+    entity.mixbusPeer = readInt(member(element, key<"src_mixbus">()), -1);
+    entity.isTalkbackTarget = entityFlag(element, key<"is_talkback_target">());
+    entity.isTalkback2Target = entityFlag(element, key<"is_talkback2_target">());
+    return destination;
+}
+
+// The entry of a list kept in element order, by its position; null when the element has none.
+template <class Entity>
+Entity* atPosition(std::vector<Entity>& entities, int position)
+{
+    const auto found = std::lower_bound(entities.begin(), entities.end(), position,
+                                        [](const Entity& entity, int p) { return entity.position < p; });
+    return found != entities.end() && found->position == position ? &*found : nullptr;
+}
+
+// The distinct elements a change list names, inside a list of `length`; false when a change is not inside one.
+bool changedElements(const PublicationChanges& changes, int length, std::vector<int>& positions)
+{
+    if (changes.whole)
+        return false;
+    for (const auto& steps : changes.below) {
+        if (steps.empty() || steps[0].kind != OGF_STEP_INDEX || steps[0].value >= std::uint32_t(length))
+            return false;
+        positions.push_back(int(steps[0].value));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return true;
+}
+
+Object elementAt(const Object& list, int position)
+{
+    return Object(new OgfObject(ogf_list_get(list->node(), position), false));
+}
+
 } // namespace
 
 PersistanceMonitoringClient::PersistanceMonitoringClient()
@@ -61,12 +154,12 @@ PersistanceMonitoringClient::~PersistanceMonitoringClient() = default;
 // Registration and dispatch
 
 void PersistanceMonitoringClient::addSubscription(const std::string& path, Handler handler, bool subscribe,
-                                                  bool monitoring)
+                                                  bool monitoring, ElementsHandler elements)
 {
     const int id = _pData->registerPublication(path);
     if (id < 0)
         return;
-    _subscriptions[id] = PersistanceSubscription{path, handler, subscribe, monitoring};
+    _subscriptions[id] = PersistanceSubscription{path, handler, subscribe, monitoring, elements};
 }
 
 template <class N>
@@ -118,8 +211,9 @@ void PersistanceMonitoringClient::registerSubscriptions()
     if (_monitoringBased) {
         addSubscription("/monitoring/remote", &C::onPubMonitoringRemote, true, true);
         addSubscription("/monitoring/control", &C::onPubNothing, true, true);
-        addSubscription("/monitoring/entities/source", &C::onPubSources, true, true);
-        addSubscription("/monitoring/entities/destination", &C::onPubDestinations, true, true);
+        addSubscription("/monitoring/entities/source", &C::onPubSources, true, true, &C::onSourceElements);
+        addSubscription("/monitoring/entities/destination", &C::onPubDestinations, true, true,
+                        &C::onDestinationElements);
         addSubscription("/monitoring/entities/routes", &C::updateEntitiesRouting, true, true);
         addSubscription("/monitoring/speaker_functions", &C::onPubMonitoringSpeakerFunctions, true, true);
         addSubscription("/monitoring/control/b_talkback_active", &C::onPubFlag<MonitoringTalkbackChangeNotification>,
@@ -172,11 +266,29 @@ void PersistanceMonitoringClient::onPublication(int id, Poco::AutoPtr<OgfObject>
 {
     std::lock_guard lock(_mutex);
     const auto entry = _subscriptions.find(id);
-    if (entry == _subscriptions.end() || !entry->second.handler)
+    if (entry != _subscriptions.end())
+        dispatch(entry->second, object, nullptr);
+}
+
+void PersistanceMonitoringClient::onPublicationChanges(int id, Poco::AutoPtr<OgfObject> object,
+                                                       const PublicationChanges& changes)
+{
+    std::lock_guard lock(_mutex);
+    const auto entry = _subscriptions.find(id);
+    if (entry != _subscriptions.end())
+        dispatch(entry->second, object, &changes);
+}
+
+void PersistanceMonitoringClient::dispatch(const PersistanceSubscription& subscription, const Object& node,
+                                           const PublicationChanges* changes)
+{
+    if (!subscription.handler)
         return;
     // A handler must never take the merge down with it: the mirror would be left half reported.
     try {
-        (this->*(entry->second.handler))(object);
+        if (changes && subscription.elements && (this->*(subscription.elements))(node, *changes))
+            return;
+        (this->*(subscription.handler))(node);
     } catch (const std::exception& error) {
         logLine(LogError, "[network/persistance] %s", error.what());
     } catch (...) {
@@ -295,11 +407,11 @@ float PersistanceMonitoringClient::levelText(const std::string& path, double fal
 void PersistanceMonitoringClient::onPubAudioStatus(const Object& node)
 {
     Monitoring::MonitoringAudioStatus status;
-    status.master = readBool(member(node, "master"), true);
-    status.samplingRate = readInt(member(node, "current_srate"), 0);
-    status.latency = float(readNumber(member(node, "latency"), 0.0));
-    status.syncSourceStatus = readString(member(node, "sync_source_status"));
-    status.syncError = readBool(member(node, "sync_error"), false);
+    status.master = readBool(member(node, key<"master">()), true);
+    status.samplingRate = readInt(member(node, key<"current_srate">()), 0);
+    status.latency = float(readNumber(member(node, key<"latency">()), 0.0));
+    status.syncSourceStatus = readString(member(node, key<"sync_source_status">()));
+    status.syncError = readBool(member(node, key<"sync_error">()), false);
     if (status == _audioStatus)
         return;
     _audioStatus = status;
@@ -339,12 +451,12 @@ std::string PersistanceMonitoringClient::formatVolumeText() const
 std::string PersistanceMonitoringClient::volumeTextOf(double shown, bool wholeDecibels) const
 {
     std::lock_guard lock(_mutex);
-    const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), symbol("manual"));
-    const bool legacy = mode == symbol("legacy");
+    const unsigned mode = readSymbol(mirror("/vantorix/volume/volume_offset_mode"), key<"manual">());
+    const bool legacy = mode == key<"legacy">();
     // Whole decibels are rounded up, except in legacy mode, which rounds as the one-decimal text does.
     const std::string number =
         wholeDecibels && !legacy ? fixed(std::ceil(shown), 0) : fixed(roundHundredths(shown), wholeDecibels ? 0 : 1);
-    if (mode == symbol("dBC"))
+    if (mode == key<"dBC">())
         return number + " dB C";
     if (legacy)
         return number;
@@ -380,7 +492,7 @@ void PersistanceMonitoringClient::onPubSpeakerSetAvid(const Object& node)
 
 void PersistanceMonitoringClient::onPubSourceSelectMode(const Object& node)
 {
-    post<MonitoringMainSourceSelectModeChangeNotification>(readSymbol(node, symbol("toggle")) != symbol("toggle"),
+    post<MonitoringMainSourceSelectModeChangeNotification>(readSymbol(node, key<"toggle">()) != key<"toggle">(),
                                                            this);
 }
 
@@ -422,11 +534,11 @@ void PersistanceMonitoringClient::onPubPresets(const Object& node)
     if (!isList(node))
         return;
     forEachElement(node, [this](int, const Object& element) {
-        if (!isHash(element) || entityFlag(element, "empty"))
+        if (!isHash(element) || entityFlag(element, key<"empty">()))
             return;
         bool named = false;
-        const std::string name = readString(member(element, "fullname"), &named);
-        const int id = readInt(member(element, "id"), -1);
+        const std::string name = readString(member(element, key<"fullname">()), &named);
+        const int id = readInt(member(element, key<"id">()), -1);
         if (!named || id < 0)
             return;
         _presets[id] = name;
@@ -436,9 +548,9 @@ void PersistanceMonitoringClient::onPubPresets(const Object& node)
 
 void PersistanceMonitoringClient::onPubCurrentPreset(const Object& node)
 {
-    _currentPresetId = readInt(member(node, "id"), -1);
-    _currentPresetName = readString(member(node, "fullname"));
-    const bool loading = readBool(member(node, "loading"), false);
+    _currentPresetId = readInt(member(node, key<"id">()), -1);
+    _currentPresetName = readString(member(node, key<"fullname">()));
+    const bool loading = readBool(member(node, key<"loading">()), false);
     post<MonitoringCurrentPresetChangeNotification>(_currentPresetId, _currentPresetName, loading, this);
 }
 
@@ -449,7 +561,7 @@ void PersistanceMonitoringClient::onPubProfiles(const Object& node)
         return;
     forEachElement(node, [this](int position, const Object& element) {
         bool named = false;
-        const std::string name = readString(member(element, "name"), &named);
+        const std::string name = readString(member(element, key<"name">()), &named);
         if (isHash(element) && named)
             _profiles[position] = name;
     });
@@ -460,8 +572,8 @@ void PersistanceMonitoringClient::onPubCurrentProfile(const Object& node)
 {
     if (_monitoringBased)
         return;
-    _currentProfileId = readInt(member(node, "id"), -1);
-    _currentProfileName = readString(member(node, "name"));
+    _currentProfileId = readInt(member(node, key<"id">()), -1);
+    _currentProfileName = readString(member(node, key<"name">()));
     post<MonitoringCurrentProfileChangeNotification>(_currentProfileId, _currentProfileName, this);
 }
 
@@ -474,8 +586,8 @@ void PersistanceMonitoringClient::onPubSnapshots(const Object& node)
         if (!isHash(element))
             return;
         bool named = false;
-        const std::string name = readString(member(element, "name"), &named);
-        const int id = readInt(member(element, "id"), -1);
+        const std::string name = readString(member(element, key<"name">()), &named);
+        const int id = readInt(member(element, key<"id">()), -1);
         if (named && id >= 0)
             _snapshots[id] = name;
     });
@@ -484,35 +596,23 @@ void PersistanceMonitoringClient::onPubSnapshots(const Object& node)
 
 void PersistanceMonitoringClient::onPubCurrentSnapshot(const Object& node)
 {
-    _currentSnapshotId = readInt(member(node, "id"), -1);
-    _currentSnapshotName = readString(member(node, "name"));
+    _currentSnapshotId = readInt(member(node, key<"id">()), -1);
+    _currentSnapshotName = readString(member(node, key<"name">()));
     post<MonitoringCurrentSnapshotChangeNotification>(_currentSnapshotId, _currentSnapshotName, this);
 }
 
 void PersistanceMonitoringClient::onPubSources(const Object& node)
 {
-    if (!isList(node))
+    if (!isList(node)) {
+        _sourceElements = -1;
         return;
+    }
     std::vector<MonitoringEntity> fresh;
     forEachElement(node, [&fresh](int position, const Object& element) {
-        if (!isHash(element))
-            return;
-        if (entityFlag(element, "is_hidden_main") || entityFlag(element, "is_talkback") ||
-            entityFlag(element, "is_talkback2") || entityFlag(element, "is_locked"))
-            return;
-        bool named = false;
-        MonitoringEntity entity;
-        entity.name = readString(member(element, "name"), &named);
-        entity.channelMask = readMask(member(element, "channel_mask"));
-        if (!named || entity.channelMask == 0)
-            return;
-        entity.position = position;
-        entity.uid = readString(member(element, "uid"));
-        entity.isMixbus = entityFlag(element, "is_mixbus");
-        entity.mixbusPeer = entity.isMixbus ? readInt(member(element, "dest_mixbus"), -1) : -1;
-        entity.level = float(readNumber(member(element, "level"), 0.0));
-        fresh.push_back(std::move(entity));
+        if (auto entity = sourceEntity(position, element))
+            fresh.push_back(std::move(*entity));
     });
+    _sourceElements = ogf_list_length(node->node());
     const bool changed = !sameEntities(fresh, _sources);
     _sources = std::move(fresh);
     syncCueGains(false);
@@ -524,41 +624,48 @@ void PersistanceMonitoringClient::onPubSources(const Object& node)
     }
 }
 
+bool PersistanceMonitoringClient::onSourceElements(const Object& list, const PublicationChanges& changes)
+{
+    std::vector<int> positions;
+    if (!isList(list) || ogf_list_length(list->node()) != _sourceElements ||
+        !changedElements(changes, _sourceElements, positions))
+        return false;
+    std::vector<std::pair<MonitoringEntity*, MonitoringEntity>> updates;
+    for (const int position : positions) {
+        std::optional<MonitoringEntity> fresh = sourceEntity(position, elementAt(list, position));
+        MonitoringEntity* kept = atPosition(_sources, position);
+        if (fresh.has_value() != (kept != nullptr) || (kept && !(*kept == *fresh)))
+            return false;
+        if (kept)
+            updates.emplace_back(kept, std::move(*fresh));
+    }
+    // The cue gains follow the first source returning to each cue output: only such a source can move them.
+    bool cues = false;
+    for (auto& [kept, fresh] : updates) {
+        cues = cues || cueFollowsPeer(kept->mixbusPeer) || cueFollowsPeer(fresh.mixbusPeer);
+        *kept = std::move(fresh);
+    }
+    if (cues)
+        syncCueGains(false);
+    return true;
+}
+
 void PersistanceMonitoringClient::onPubDestinations(const Object& node)
 {
-    if (!isList(node))
+    if (!isList(node)) {
+        _destinationElements = -1;
         return;
+    }
     std::vector<MonitoringEntity> speakerSets;
     std::vector<MonitoringOutput> outputs;
     forEachElement(node, [&](int position, const Object& element) {
-        if (!isHash(element))
-            return;
-        const bool speakerSet = entityFlag(element, "is_speaker_set");
-        const bool mixbus = entityFlag(element, "is_mixbus");
-        if (!speakerSet && !mixbus)
-            return;
-        if (entityFlag(element, "is_hidden_main") || entityFlag(element, "is_headphone"))
-            return;
-        if (speakerSet && entityFlag(element, "is_locked"))
-            return;
-        bool named = false;
-        MonitoringOutput entity;
-        entity.name = readString(member(element, "name"), &named);
-        entity.channelMask = readMask(member(element, "channel_mask"));
-        if (!named || entity.channelMask == 0)
-            return;
-        entity.position = position;
-        entity.uid = readString(member(element, "uid"));
-        if (speakerSet) {
-            speakerSets.push_back(static_cast<const MonitoringEntity&>(entity));
-            return;
-        }
-        entity.isMixbus = true;
-        entity.mixbusPeer = readInt(member(element, "src_mixbus"), -1);
-        entity.isTalkbackTarget = entityFlag(element, "is_talkback_target");
-        entity.isTalkback2Target = entityFlag(element, "is_talkback2_target");
-        outputs.push_back(std::move(entity));
+        Destination destination = destinationOf(position, element);
+        if (destination.kind == Destination::SpeakerSet)
+            speakerSets.push_back(static_cast<const MonitoringEntity&>(destination.entity));
+        else if (destination.kind == Destination::Output)
+            outputs.push_back(std::move(destination.entity));
     });
+    _destinationElements = ogf_list_length(node->node());
     if (!sameEntities(speakerSets, _speakerSets)) {
         _speakerSets = std::move(speakerSets);
         post<MonitoringSetupSpeakerSetChangeNotification>(_speakerSets, this);
@@ -577,6 +684,52 @@ void PersistanceMonitoringClient::onPubDestinations(const Object& node)
     syncCueOutputs(false);
 }
 
+bool PersistanceMonitoringClient::onDestinationElements(const Object& list, const PublicationChanges& changes)
+{
+    std::vector<int> positions;
+    if (!isList(list) || ogf_list_length(list->node()) != _destinationElements ||
+        !changedElements(changes, _destinationElements, positions))
+        return false;
+    std::vector<std::pair<MonitoringOutput*, MonitoringOutput>> updates;
+    for (const int position : positions) {
+        Destination fresh = destinationOf(position, elementAt(list, position));
+        const MonitoringEntity* speakerSet = atPosition(_speakerSets, position);
+        MonitoringOutput* output = atPosition(_outputs, position);
+        const Destination::Kind kept = speakerSet ? Destination::SpeakerSet
+                                       : output   ? Destination::Output
+                                                  : Destination::None;
+        if (fresh.kind != kept)
+            return false;
+        if (speakerSet && !(*speakerSet == static_cast<const MonitoringEntity&>(fresh.entity)))
+            return false;
+        if (output && !(*output == fresh.entity))
+            return false;
+        if (output)
+            updates.emplace_back(output, std::move(fresh.entity));
+    }
+    // As for a whole list that stays the same: the outputs take their talkback flags, the cue outputs follow.
+    bool cues = false;
+    for (auto& [output, fresh] : updates) {
+        output->isTalkbackTarget = fresh.isTalkbackTarget;
+        output->isTalkback2Target = fresh.isTalkback2Target;
+        cues = cues || cueAt(output->position);
+    }
+    if (cues)
+        syncCueOutputs(false);
+    return true;
+}
+
+bool PersistanceMonitoringClient::cueFollowsPeer(int mixbusPeer) const
+{
+    return mixbusPeer >= 0 && cueAt(mixbusPeer);
+}
+
+bool PersistanceMonitoringClient::cueAt(int position) const
+{
+    return std::any_of(_cueOutputs.begin(), _cueOutputs.end(),
+                       [position](const MonitoringOutput& cue) { return cue.position == position; });
+}
+
 void PersistanceMonitoringClient::updateEntitiesRouting(const Object&)
 {
     std::vector<MonitoringOutput> routed = _outputs;
@@ -592,16 +745,16 @@ void PersistanceMonitoringClient::updateEntitiesRouting(const Object&)
     bool anySource = false;
     forEachElement(sourceList, [&](int j, const Object& source) {
         anySource = true;
-        if (!isHash(source) || entityFlag(source, "is_locked") || std::size_t(j) >= routeRows.size())
+        if (!isHash(source) || entityFlag(source, key<"is_locked">()) || std::size_t(j) >= routeRows.size())
             return;
         const Object& row = routeRows[std::size_t(j)];
         if (!isList(row))
             return;
         forEachElement(row, [&](int i, const Object& route) {
-            if (!isHash(route) || !entityFlag(route, "active"))
+            if (!isHash(route) || !entityFlag(route, key<"active">()))
                 return;
             for (auto& output : routed) {
-                if (output.position == i && hasPositiveCell(member(route, "data"))) {
+                if (output.position == i && hasPositiveCell(member(route, key<"data">()))) {
                     output.routedSources.push_back(j);
                     break;
                 }
@@ -630,18 +783,18 @@ void PersistanceMonitoringClient::onPubMonitoringSpeakerFunctions(const Object& 
 {
     if (const MonitoringEntity* selected = mainDestinationEntry())
         post<MonitoringSelectedMainDestinationChangeNotification>(*selected, this);
-    const unsigned mode = readSymbol(member(node, "mode"), symbol("solo"));
-    _speakerFunction.mode = mode == symbol("mute") ? 1 : mode == symbol("noise") ? 2 : 0;
-    _speakerFunction.available = readMask(member(node, "format"));
+    const unsigned mode = readSymbol(member(node, key<"mode">()), key<"solo">());
+    _speakerFunction.mode = mode == key<"mute">() ? 1 : mode == key<"noise">() ? 2 : 0;
+    _speakerFunction.available = readMask(member(node, key<"format">()));
     std::uint64_t channels = 0;
-    const Object table = member(node, "channels");
+    const Object table = member(node, key<"channels">());
     for (int index = 0; index < int(Network::kChannelCount); ++index) {
         const Object channel = isHash(table) ? table->child(Network::channelSymbol(index)) : Object();
         if (!isHash(channel))
             continue;
-        if (!readBool(member(channel, "enabled"), false) || !readBool(member(channel, "state"), false))
+        if (!readBool(member(channel, key<"enabled">()), false) || !readBool(member(channel, key<"state">()), false))
             continue;
-        const int id = readInt(member(channel, "id"), 0);
+        const int id = readInt(member(channel, key<"id">()), 0);
         if (id < 0 || id > 63) {
             logLine(LogWarning, "[network/persistance] Speaker function channel id %d out of range", id);
             continue;
@@ -665,22 +818,22 @@ void PersistanceMonitoringClient::onPubMainDestination(const Object&)
 
 void PersistanceMonitoringClient::onPubDrc(const Object& node)
 {
-    post<MonitoringDRCEnableChangeNotification>(readBool(member(node, "enable"), false), this);
+    post<MonitoringDRCEnableChangeNotification>(readBool(member(node, key<"enable">()), false), this);
 }
 
 void PersistanceMonitoringClient::onPubDownmix(const Object& node)
 {
-    const unsigned current = readSymbol(at(node, "/current/sym"), symbol("none"));
+    const unsigned current = readSymbol(at(node, "/current/sym"), key<"none">());
     std::vector<DownmixEntry> entries;
     int candidate = -1;
-    forEachElement(member(node, "available"), [&](int, const Object& element) {
+    forEachElement(member(node, key<"available">()), [&](int, const Object& element) {
         if (!isHash(element))
             return;
         DownmixEntry entry;
-        entry.id = int(readSymbol(member(element, "sym"), symbol("none")));
-        entry.name = readString(member(element, "name"));
-        entry.key = readString(member(element, "uid"));
-        entry.available = entityFlag(element, "selectable");
+        entry.id = int(readSymbol(member(element, key<"sym">()), key<"none">()));
+        entry.name = readString(member(element, key<"name">()));
+        entry.key = readString(member(element, key<"uid">()));
+        entry.available = entityFlag(element, key<"selectable">());
         if (unsigned(entry.id) == current)
             candidate = int(entries.size());
         entries.push_back(std::move(entry));
@@ -707,7 +860,7 @@ void PersistanceMonitoringClient::onPubDownmix(const Object& node)
 
 void PersistanceMonitoringClient::onPubDownmixCurrent(const Object& node)
 {
-    int index = readInt(member(node, "id"), -1);
+    int index = readInt(member(node, key<"id">()), -1);
     if (index < 0 || index >= int(_downmixes.entries.size()))
         index = -1;
     if (index == _downmixes.current)
@@ -736,8 +889,8 @@ void PersistanceMonitoringClient::onPubMonitoringRemote(const Object& node)
         const std::string name = selected->name;
         post<MonitoringSelectedSpeakerSetChangeNotification>(selected->position, name, this);
     }
-    const unsigned sensitivity = readSymbol(member(node, "powermate_sensitivity"), symbol("default"));
-    const unsigned button = readSymbol(member(node, "powermate_button"), symbol("toggle_mute"));
+    const unsigned sensitivity = readSymbol(member(node, key<"powermate_sensitivity">()), key<"default">());
+    const unsigned button = readSymbol(member(node, key<"powermate_button">()), key<"toggle_mute">());
     post<MonitoringPowermateRemotePreferencesChangeNotification>(int(sensitivity), int(button), this);
 }
 

@@ -33,18 +33,22 @@ class PersistanceMonitoringClient : public Sorvane::Communication::Monitoring::A
 public:
     using Object = Poco::AutoPtr<OgfObject>;
     using Handler = void (PersistanceMonitoringClient::*)(const Object&);
+    // Reads only the changed elements of a list; false when the whole list must be read by the handler.
+    using ElementsHandler = bool (PersistanceMonitoringClient::*)(const Object&, const PublicationChanges&);
 
     struct PersistanceSubscription {
         std::string path;
         Handler handler = nullptr;
         bool subscribe = false;
         bool monitoring = false;
+        ElementsHandler elements = nullptr;
     };
 
     PersistanceMonitoringClient();
     ~PersistanceMonitoringClient() override;
 
     void onPublication(int id, Poco::AutoPtr<OgfObject> object) override;
+    void onPublicationChanges(int id, Poco::AutoPtr<OgfObject> object, const PublicationChanges& changes) override;
     // Sends a new value for a path; this class has no connection and sends nothing.
     virtual bool write(const std::string& path, const Object& value);
 
@@ -224,7 +228,11 @@ protected:
     bool monitoringBased() const;
 
 private:
-    void addSubscription(const std::string& path, Handler handler, bool subscribe, bool monitoring);
+    void addSubscription(const std::string& path, Handler handler, bool subscribe, bool monitoring,
+                         ElementsHandler elements = nullptr);
+    // Runs the subscription's handler on the node, catching what it throws.
+    void dispatch(const PersistanceSubscription& subscription, const Object& node,
+                  const PublicationChanges* changes);
 
     // Publication handlers.
     void onPubNothing(const Object&) {}
@@ -248,6 +256,13 @@ private:
     void onPubMonitoringRemote(const Object& node);
     void onPubSources(const Object& node);
     void onPubDestinations(const Object& node);
+    // A change inside some elements of a list whose length stayed: when no changed element becomes another entity
+    // (or comes or goes), the lists stay the same and only the fields outside the entities' identity are taken.
+    bool onSourceElements(const Object& list, const PublicationChanges& changes);
+    bool onDestinationElements(const Object& list, const PublicationChanges& changes);
+    // Whether a cue output follows the source returning to `mixbusPeer`, or the output at `position`.
+    bool cueFollowsPeer(int mixbusPeer) const;
+    bool cueAt(int position) const;
     void updateEntitiesRouting(const Object& node);
     void onPubMonitoringSpeakerFunctions(const Object& node);
     void onPubListenbackEnable(const Object& node);
@@ -295,6 +310,9 @@ private:
     std::vector<MonitoringEntity> _sources;
     std::vector<MonitoringEntity> _speakerSets;
     std::vector<MonitoringOutput> _outputs;
+    // The lengths of the source and destination lists when last read whole; -1 before.
+    int _sourceElements = -1;
+    int _destinationElements = -1;
     std::vector<MonitoringOutput> _cueOutputs;
     Monitoring::SpeakerFunctionState _speakerFunction;
     Monitoring::DownmixList _downmixes;

@@ -202,16 +202,16 @@ bool PersistanceMonitoringClient::setSpeakerFunctionChannels(std::uint64_t chann
     // Selecting every channel of the speaker set clears the solo.
     const std::uint64_t mask = channels == format ? 0 : channels;
     Object hash(new OgfObject(OGF_TYPE_HASH));
-    hash->set(symbol("mode"), symbol(mode == 1 ? "mute" : "solo"));
+    hash->set(key<"mode">(), symbol(mode == 1 ? "mute" : "solo"));
     Object table(new OgfObject(OGF_TYPE_HASH));
     for (int index = 0; index < int(Network::kChannelCount); ++index) {
         const bool bit = (mask >> index) & 1u;
         const bool state = mode == 0 || mode == 2 ? bit : mode == 1 ? !bit : true;
         Object entry(new OgfObject(OGF_TYPE_HASH));
-        entry->set(symbol("state"), Poco::Any(state));
+        entry->set(key<"state">(), Poco::Any(state));
         table->set(Network::channelSymbol(index), *entry);
     }
-    hash->set(symbol("channels"), *table);
+    hash->set(key<"channels">(), *table);
     return write("/monitoring/speaker_functions", hash);
 }
 
@@ -449,7 +449,7 @@ std::vector<MonitoringEntity> PersistanceMonitoringClient::sources() const
 
 bool PersistanceMonitoringClient::isSumSourceSelectMode() const
 {
-    return symbolAt("/monitoring/control/source_select_mode", "toggle") == symbol("sum");
+    return symbolAt("/monitoring/control/source_select_mode", "toggle") == key<"sum">();
 }
 
 bool PersistanceMonitoringClient::setSourceSelectMode(int mode)
@@ -479,7 +479,7 @@ const MonitoringEntity* PersistanceMonitoringClient::mainSourceEntry() const
 bool PersistanceMonitoringClient::setMainSource(unsigned position)
 {
     Object hash(new OgfObject(OGF_TYPE_HASH));
-    hash->set(symbol("main_source"), int(position));
+    hash->set(key<"main_source">(), int(position));
     return write("/monitoring/control", hash);
 }
 
@@ -512,9 +512,9 @@ bool PersistanceMonitoringClient::listenbackInput(int& input) const
 {
     std::lock_guard lock(_mutex);
     const Object control = mirror("/monitoring/control");
-    const bool on = readBool(member(control, "b_enable_listenback"), false);
+    const bool on = readBool(member(control, key<"b_enable_listenback">()), false);
     if (on)
-        input = readInt(member(control, "listenback_input"), -1);
+        input = readInt(member(control, key<"listenback_input">()), -1);
     return on;
 }
 
@@ -522,9 +522,9 @@ bool PersistanceMonitoringClient::listenback2Input(int& input) const
 {
     std::lock_guard lock(_mutex);
     const Object control = mirror("/monitoring/control");
-    const bool on = readBool(member(control, "b_enable_listenback2"), false);
+    const bool on = readBool(member(control, key<"b_enable_listenback2">()), false);
     if (on)
-        input = readInt(member(control, "listenback2_input"), -1);
+        input = readInt(member(control, key<"listenback2_input">()), -1);
     return on;
 }
 

@@ -182,6 +182,68 @@ TEST(OgfNode, ListSetGrowsWithEmptySlotsAndIsBounded)
     ogf_unref(list);
 }
 
+// A long list reached by position keeps an index of its items; every change of its shape must leave each position,
+// the order from the head and from the tail, and the tail that appends extend exactly as a plain list has them.
+TEST(OgfNode, LongListsReachedByPositionKeepTheirOrder)
+{
+    ogf_t* list = ogf_new_list();
+    std::vector<int> model;
+    auto value = [](const ogf_t* node) {
+        int32_t v = -1;
+        return node && ogf_get_int(node, &v) ? v : -1;
+    };
+    auto check = [&](const char* step) {
+        ASSERT_EQ(ogf_list_length(list), static_cast<int32_t>(model.size())) << step;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(value(ogf_list_get(list, static_cast<int32_t>(i))), model[i]) << step << " at " << i;
+        std::vector<int> forward, backward;
+        const ogf_list_item_t* last = nullptr;
+        for (const ogf_list_item_t* item = ogf_list_head(list); item; item = item->next) {
+            forward.push_back(value(item->node));
+            last = item;
+        }
+        for (const ogf_list_item_t* item = last; item; item = item->prev)
+            backward.insert(backward.begin(), value(item->node));
+        EXPECT_EQ(forward, model) << step;
+        EXPECT_EQ(backward, model) << step;
+    };
+    for (int i = 0; i < 200; ++i) {
+        ogf_list_append(list, ogf_new_int(i));
+        model.push_back(i);
+    }
+    check("appended");
+    ogf_list_append(list, ogf_new_int(1000));
+    model.push_back(1000);
+    check("appended after a read by position");
+    ogf_list_insert(list, 7, ogf_new_int(2000));
+    model.insert(model.begin() + 7, 2000);
+    check("inserted");
+    ogf_list_remove(list, ogf_list_head(list));
+    model.erase(model.begin());
+    check("removed the head");
+    const ogf_list_item_t* tail = ogf_list_head(list);
+    while (tail->next)
+        tail = tail->next;
+    ogf_list_remove(list, const_cast<ogf_list_item_t*>(tail));
+    model.pop_back();
+    check("removed the tail");
+    ogf_list_set(list, 150, ogf_new_int(3000));
+    model[150] = 3000;
+    ogf_list_set(list, 260, ogf_new_int(4000));
+    model.resize(261, -1);
+    model[260] = 4000;
+    check("set inside and past the end");
+    ogf_list_clear(list);
+    model.clear();
+    check("cleared");
+    for (int i = 0; i < 100; ++i) {
+        ogf_list_append(list, ogf_new_int(i));
+        model.push_back(i);
+    }
+    check("filled again");
+    ogf_unref(list);
+}
+
 struct CompareCase {
     const char* name;
     ogf_t* (*a)();

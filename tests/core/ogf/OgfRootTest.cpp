@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,13 +21,33 @@ struct Publication {
     int id;
     _ogf_t* node;
     std::string json;
+    std::string changes; // "whole", or each change's steps below the node, "[2]/level [3]"
 };
+
+std::string changesText(const PublicationChanges& changes)
+{
+    if (changes.whole)
+        return "whole";
+    std::string text;
+    for (const auto& steps : changes.below) {
+        ogf_path_t* path = ogf_path_new();
+        for (const auto& step : steps)
+            ogf_path_push(path, step);
+        char* formatted = ogf_path_format(path);
+        text += (text.empty() ? "" : " ") + std::string(formatted);
+        std::free(formatted);
+        ogf_path_free(path);
+    }
+    return text;
+}
 
 class RecordingNotifyer : public IPublishNotifyer {
 public:
-    void onPublication(int publicationId, Poco::AutoPtr<OgfObject> node) override
+    void onPublication(int, Poco::AutoPtr<OgfObject>) override { ADD_FAILURE() << "the root reports what changed"; }
+    void onPublicationChanges(int publicationId, Poco::AutoPtr<OgfObject> node,
+                              const PublicationChanges& changes) override
     {
-        received.push_back({publicationId, node->node(), exportText(node->node())});
+        received.push_back({publicationId, node->node(), exportText(node->node()), changesText(changes)});
         if (publicationId == throwFor)
             throw std::runtime_error("handler failed");
     }
@@ -158,6 +179,47 @@ TEST_F(OgfRootTest, ScalarPublicationReplacesADifferentScalar)
 }
 
 // Peer paths that cannot be placed are refused and leave the mirror as it was.
+// Each report says what changed below the registered node, as the merge found it: changes inside a list's elements
+// keep the element's index (a key added or an element replaced at its own path, the element alone), and whatever
+// touches the node itself (its length, the type of an element it holds, a replacement) makes it whole.
+TEST_F(OgfRootTest, ReportsSayWhatChangedBelowTheNode)
+{
+    struct Row {
+        const char* path;
+        const char* json;
+        const char* changes;
+    };
+    const Row rows[] = {
+        {"/e/list/[2]", R"J({"level":1})J", "[2]/level"},
+        {"/e/list/[2]/level", "2", "[2]/level"},
+        {"/e", R"J({"list":[{"level":0},{"level":0,"name":"b"},{"level":2},{"level":5}]})J", "[1] [3]/level"},
+        {"/e/list/[0]", R"J({"level":0,"new":true})J", "[0]"},
+        {"/e/list/[3]", R"J([1])J", "[3]"},
+        {"/e", R"J({"list":[{"level":0},{"level":0},{"level":0},{"level":0}]})J", "whole"},
+        {"/e/list", R"J([{"level":0}])J", "whole"},
+        {"/e/list", R"J({"now":"a hash"})J", "whole"},
+    };
+    const int id = root->registerPublication("/e/list");
+    ASSERT_TRUE(publish("/e", R"J({"list":[{"level":0},{"level":0},{"level":0},{"level":0}]})J"));
+    EXPECT_EQ(take().at(0).changes, "whole") << "a new node";
+    for (const auto& row : rows) {
+        const bool scalar = row.json[0] != '{' && row.json[0] != '[';
+        OgfObject::Ptr value = scalar ? OgfObject::Ptr(new OgfObject(std::stoi(row.json))) : fromJson(row.json);
+        ASSERT_TRUE(root->mergePublication(*value, row.path)) << row.path;
+        const auto got = take();
+        ASSERT_EQ(got.size(), 1u) << row.path << " " << row.json;
+        EXPECT_EQ(got[0].id, id);
+        EXPECT_EQ(got[0].changes, row.changes) << row.path << " " << row.json;
+    }
+
+    // More changes at once than are listed make the node whole.
+    std::string many = "{";
+    for (std::size_t i = 0; i <= PublicationChanges::Listed; ++i)
+        many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    ASSERT_TRUE(publish("/e/list", many + "}"));
+    EXPECT_EQ(take().at(0).changes, "whole");
+}
+
 TEST_F(OgfRootTest, ImpossiblePublicationsAreRefusedAndChangeNothing)
 {
     root->registerPublication("/s");

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Sorvane::Communication::Persistance;
@@ -696,5 +697,123 @@ TEST(PersistanceCommands, ClassIdTooLargeForAnIntIsAbsent)
         if (c.config)
             client.publish("/config", c.config);
         EXPECT_EQ(client.classId(), c.classId) << c.srpid << " " << (c.config ? c.config : "no class");
+    }
+}
+
+namespace {
+
+// Reads every registered list whole, whatever the merge says changed: the reference for the client that reads
+// only the changed elements.
+class WholeReadingClient : public CapturingClient {
+public:
+    void onPublicationChanges(int id, Poco::AutoPtr<OgfObject> node, const PublicationChanges&) override
+    {
+        onPublication(id, node);
+    }
+};
+
+// The names of the notifications one client posts.
+class PostedBy {
+public:
+    explicit PostedBy(const PersistanceMonitoringClient& client) : _client(&client), _observer(*this, &PostedBy::on)
+    {
+        addNotificationObserver(_observer);
+    }
+    ~PostedBy() { removeNotificationObserver(_observer); }
+
+    void on(const Poco::AutoPtr<MonitoringChangeNotification>& notification)
+    {
+        if (notification->client() == _client)
+            names.push_back(notification->name());
+    }
+    std::vector<std::string> take() { return std::exchange(names, {}); }
+
+private:
+    std::vector<std::string> names;
+    const PersistanceMonitoringClient* _client;
+    Poco::NObserver<PostedBy, MonitoringChangeNotification> _observer;
+};
+
+std::string entityText(const MonitoringEntity& e)
+{
+    return std::to_string(e.position) + ":" + e.name + "/" + e.uid + "/" + std::to_string(e.channelMask) + "/" +
+           std::to_string(e.isMixbus) + "/" + std::to_string(e.mixbusPeer) + "/" + std::to_string(e.level);
+}
+
+std::string stateOf(const PersistanceMonitoringClient& client)
+{
+    std::string text = "sources";
+    for (const auto& s : client.sources())
+        text += " " + entityText(s);
+    text += " | speaker sets";
+    for (const auto& d : client.destinations())
+        text += " " + entityText(d);
+    for (const auto& list : {client.outputs(), client.cueOutputs()}) {
+        text += " | outputs";
+        for (const auto& o : list) {
+            text += " " + entityText(o) + "/" + std::to_string(o.isTalkbackTarget) + std::to_string(o.isTalkback2Target);
+            for (int source : o.routedSources)
+                text += "," + std::to_string(source);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// A publication inside some elements of the source or destination list is read element by element when no entity
+// changes its identity: the notifications and the state must be exactly those of reading the whole list again.
+TEST(PersistanceParsers, ChangedElementsAreReadAsTheWholeListWouldBe)
+{
+    CapturingClient elements;
+    WholeReadingClient whole;
+    for (CapturingClient* client : {static_cast<CapturingClient*>(&elements), static_cast<CapturingClient*>(&whole)}) {
+        client->identify(true, false);
+        client->publish("/monitoring/remote", R"j({"avid_cue_out_1":1,"avid_cue_out_2":3})j");
+        client->publish("/monitoring/entities/destination",
+                        R"j([{"name":"Main","channel_mask":3,"is_speaker_set":true,"uid":"d0"},)j"
+                        R"j({"name":"Cue","channel_mask":3,"is_mixbus":true,"src_mixbus":1,"uid":"d1"},)j"
+                        R"j({"name":"Alt","channel_mask":7,"is_speaker_set":true,"uid":"d2"},)j"
+                        R"j({"name":"Phones","channel_mask":3,"is_mixbus":true,"uid":"d3"}])j");
+        client->publish("/monitoring/entities/source",
+                        R"j([{"name":"S0","channel_mask":3,"uid":"s0","level":-1},)j"
+                        R"j({"name":"S1","channel_mask":3,"uid":"s1","is_mixbus":true,"dest_mixbus":1,"level":-6},)j"
+                        R"j({"name":"S2","channel_mask":3,"uid":"s2"},{"name":"S3","channel_mask":3,"uid":"s3"}])j");
+        client->publish("/monitoring/entities/routes",
+                        R"j([[],[{},{"active":true,"data":[[1]]}],[],[{},{},{},{"active":true,"data":[[1]]}]])j");
+    }
+    struct Step {
+        const char* what;
+        const char* path;
+        const char* json;
+    };
+    const Step steps[] = {
+        {"a plain source's level", "/monitoring/entities/source[0]", R"j({"level":-3})j"},
+        {"the level of the source feeding a cue", "/monitoring/entities/source[1]", R"j({"level":-4})j"},
+        {"a level as a scalar", "/monitoring/entities/source[1]/level", "-5"},
+        {"a source that stops feeding the cue", "/monitoring/entities/source[1]", R"j({"dest_mixbus":2})j"},
+        {"a new field nobody reads", "/monitoring/entities/source[3]", R"j({"notes":"x"})j"},
+        {"a source's name", "/monitoring/entities/source[2]", R"j({"name":"S2b"})j"},
+        {"a source hidden", "/monitoring/entities/source[0]", R"j({"is_hidden_main":true})j"},
+        {"a hidden source shown again", "/monitoring/entities/source[0]", R"j({"is_hidden_main":false})j"},
+        {"a cue output's talkback flag", "/monitoring/entities/destination[1]", R"j({"is_talkback_target":true})j"},
+        {"another output's flag", "/monitoring/entities/destination[3]", R"j({"is_talkback2_target":true})j"},
+        {"a speaker set's name", "/monitoring/entities/destination[0]", R"j({"name":"Main 2"})j"},
+        {"a speaker set locked", "/monitoring/entities/destination[2]", R"j({"is_locked":true})j"},
+        {"an output's peer, outside its identity", "/monitoring/entities/destination[3]", R"j({"src_mixbus":0})j"},
+        {"two elements in one publication", "/monitoring/entities",
+         R"j({"source":[{"level":-2},{"level":-7},{},{"level":-9}]})j"},
+    };
+    for (const auto& step : steps) {
+        PostedBy postedByElements(elements), postedByWhole(whole);
+        const bool scalar = step.json[0] != '{' && step.json[0] != '[';
+        for (CapturingClient* client : {static_cast<CapturingClient*>(&elements), static_cast<CapturingClient*>(&whole)}) {
+            if (scalar)
+                ASSERT_TRUE(client->mergePublication(new OgfObject(Poco::Any(std::stod(step.json))), step.path));
+            else
+                client->publish(step.path, step.json);
+        }
+        EXPECT_EQ(postedByElements.take(), postedByWhole.take()) << step.what;
+        EXPECT_EQ(stateOf(elements), stateOf(whole)) << step.what;
     }
 }
