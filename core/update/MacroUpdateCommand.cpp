@@ -42,31 +42,22 @@ void MacroUpdateCommand::execute()
 {
     setRunning(true);
     report(kStarted);
-    bool empty = false;
-    {
-        std::lock_guard lock(_mutex);
-        empty = _pending.empty();
+    // One child after the other on this thread; a child's final event takes it out, and a failure empties the
+    // pending list, which ends the loop.
+    for (;;) {
+        Poco::AutoPtr<SimpleUpdateCommand> next;
+        {
+            std::lock_guard lock(_mutex);
+            if (_pending.empty())
+                break;
+            next = _pending.front();
+            _pending.pop_front();
+            _running.push_back(next);
+        }
+        next->execute();
     }
-    if (empty) {
-        setRunning(false);
-        report(kFinished);
-        return;
-    }
-    startNext();
-}
-
-void MacroUpdateCommand::startNext()
-{
-    Poco::AutoPtr<SimpleUpdateCommand> next;
-    {
-        std::lock_guard lock(_mutex);
-        if (_pending.empty())
-            return;
-        next = _pending.front();
-        _pending.pop_front();
-        _running.push_back(next);
-    }
-    next->execute();
+    setRunning(false);
+    report(kFinished);
 }
 
 Poco::AutoPtr<SimpleUpdateCommand> MacroUpdateCommand::findChild(int mask) const
@@ -107,7 +98,6 @@ void MacroUpdateCommand::onChildState(const void*, const SimpleUpdateCommandArgs
     if (status != kFinished)
         return;
     Poco::AutoPtr<SimpleUpdateCommand> finished;
-    bool more = false;
     {
         std::lock_guard lock(_mutex);
         for (auto it = _running.begin(); it != _running.end(); ++it) {
@@ -117,17 +107,9 @@ void MacroUpdateCommand::onChildState(const void*, const SimpleUpdateCommandArgs
                 break;
             }
         }
-        more = !_pending.empty();
     }
-    if (finished.isNull())
-        return;
-    finished->stateEvent -= Poco::delegate(this, &MacroUpdateCommand::onChildState);
-    if (more) {
-        startNext();
-    } else {
-        setRunning(false);
-        report(kFinished);
-    }
+    if (!finished.isNull())
+        finished->stateEvent -= Poco::delegate(this, &MacroUpdateCommand::onChildState);
 }
 
 } // namespace Sorvane::Communication::Update

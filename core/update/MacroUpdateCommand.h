@@ -12,9 +12,9 @@ namespace Sorvane::Communication::Update {
 // Runs its commands one after the other and stops the chain at the first failure or cancellation: a failed
 // child reports 100 and 200, the children after it are dropped and the macro ends with 200. Every child's status
 // is posted as an UpdateCommandChangeNotification (logged for 2 only); progress of a cancelled child is not.
-// Threads: add before execute, on one thread; execute runs each child on the calling thread, the next one from
-// inside the previous one's final event. findChild and a child's cancel may come from any thread: the lists are
-// guarded, and a child in use by a canceller stays alive through the canceller's reference.
+// Threads: add before execute, on one thread; execute runs each child on the calling thread, the next one once
+// the previous one's final event has been delivered. findChild and a child's cancel may come from any thread: the
+// lists are guarded, and a child in use by a canceller stays alive through the canceller's reference.
 class MacroUpdateCommand : public SimpleUpdateCommand {
 public:
     explicit MacroUpdateCommand(int srpid);
@@ -34,7 +34,6 @@ protected:
     ~MacroUpdateCommand() override;
 
 private:
-    void startNext();
     void onChildState(const void* sender, const SimpleUpdateCommandArgs& args);
 
     using Children = std::list<Poco::AutoPtr<SimpleUpdateCommand>>;

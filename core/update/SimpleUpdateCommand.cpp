@@ -41,6 +41,8 @@ void SimpleUpdateCommand::fail(std::int64_t code)
 
 void SimpleUpdateCommand::cancel()
 {
+    // Under the order lock: a report of the executing thread either comes before the 103 or not at all.
+    std::lock_guard order(_reportOrder);
     {
         std::lock_guard lock(_mutex);
         if (_cancelled.exchange(true, std::memory_order_acq_rel))
@@ -79,6 +81,10 @@ void SimpleUpdateCommand::setResult(std::string result)
 
 void SimpleUpdateCommand::report(std::uint8_t status)
 {
+    std::lock_guard order(_reportOrder);
+    // After a cancel, nothing but the final 200.
+    if (isCancelled() && status != kCancelled && status != kFinished)
+        return;
     // The event's argument refers to the caller's copy of the status; a delegate may drop the last other
     // reference to this command, so one is held for the delivery.
     Poco::AutoPtr<SimpleUpdateCommand> self(this, true);
@@ -111,7 +117,6 @@ std::vector<std::string> SimpleUpdateCommand::split(const std::string& text, con
 
 int SimpleUpdateCommand::transferProgress(std::int64_t total, std::int64_t now)
 {
-    // After a cancel (103) no progress follows.
     if (isCancelled())
         return 1;
     if (total > 0) {

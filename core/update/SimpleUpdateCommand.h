@@ -25,7 +25,7 @@ namespace Sorvane::Communication::Update {
 // Reference counted: its owner (a macro or the updates manager), a notification being delivered and a canceller
 // each hold a reference, so a command is never freed while any of them still uses it.
 // Threads: execute on one thread; cancel and the getters from any thread. The event is delivered on the thread
-// that fires it (cancel fires 103 on the cancelling thread).
+// that fires it (cancel fires 103 on the cancelling thread), one status at a time; after 103 only 200 follows.
 class SimpleUpdateCommand : public Poco::RefCountedObject {
 public:
     // Status codes.
@@ -127,6 +127,9 @@ private:
     std::atomic<bool> _cancelled{false};
     std::atomic<std::int64_t> _reportedStep{-1};
 
+    // One status delivered at a time, so that they reach observers in the order they were given, and none but 200
+    // after 103. Recursive: an observer may cancel the command it hears from.
+    std::recursive_mutex _reportOrder;
     mutable std::mutex _mutex; // guards the result; with _wake, lets cancel end a wait
     std::condition_variable _wake;
     std::optional<std::string> _result;

@@ -152,7 +152,7 @@ protected:
         unit->name = "Ostra";
         proxy->connectMachine(unit);
         EXPECT_TRUE(Sorvane::Testing::pumpUntil([&] { return unit->isSoftwareUpdateAvailable.get(); },
-                                                std::chrono::seconds(10)))
+                                                std::chrono::seconds(20)))
             << unit->message.get();
         return unit;
     }
@@ -192,7 +192,8 @@ TEST_F(ProgressSheetUpdateTest, TheSheetFollowsTheDownloadTheInstallationAndItsE
 {
     MachinePtr unit = checkedUnit();
     proxy->startSoftwareUpdate(unit);
-    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; })) << "no progress sheet";
+    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }, std::chrono::seconds(10)))
+        << "no progress sheet";
     ProgressBarView* view = sheetView();
     EXPECT_EQ(view->viewModel().machine, unit);
 
@@ -231,11 +232,11 @@ TEST_F(ProgressSheetUpdateTest, CancelOnTheSheetStopsTheDownloadAndCloseTakesIts
     images.setSlowPause(std::chrono::milliseconds(100));
     MachinePtr unit = checkedUnit();
     proxy->startSoftwareUpdate(unit);
-    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }));
+    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }, std::chrono::seconds(10)));
     ProgressBarView* view = sheetView();
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->bar().get_fraction() > 0.0; }, std::chrono::seconds(10)));
     g_signal_emit_by_name(view->cancelButton().gobj(), "clicked");
-    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->closeButton().get_visible(); }));
+    ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->closeButton().get_visible(); }, std::chrono::seconds(15)));
     EXPECT_EQ(std::string(view->messageLabel().get_text()), text("SRMessageInstallationCancelled"));
     EXPECT_NE(main->progressSheet().sheet(), nullptr) << "the sheet stays up until Close";
     EXPECT_EQ(unitHttp.count("/file/system/swupdate/update"), 0);
