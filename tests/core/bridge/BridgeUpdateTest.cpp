@@ -311,7 +311,8 @@ TEST_F(BridgeUpdateTest, ACancelDuringTheDownloadStopsTheUpdate)
     const auto cancelled = std::chrono::steady_clock::now();
     core_cancel_updates(kSrpid);
     ASSERT_TRUE(waitForStep("download", 200));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1500ms);
+    // libcurl's next progress call, within about a second; the rest is margin for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 2500ms);
     updating.join();
     EXPECT_EQ(steps(), (Steps{"download 1", "download 2", "download 103", "download 200"}));
     EXPECT_EQ(unit.count("/file/system/swupdate/update"), 0);

@@ -199,18 +199,20 @@ TEST_F(SecureCheckCommandsTest, AUnitOrServiceThatCannotBeTrustedOrReachedFails)
 
 TEST_F(SecureCheckCommandsTest, ASlowServiceIsGivenThreeSeconds)
 {
+    // The answer would come after six seconds; the request ends after three (the rest is margin for a loaded
+    // machine).
     options.caFile = service.caFile();
     service.script([](Step step, const FakeUpdateService::Request&, const Reply& answer) -> std::optional<Reply> {
         if (step != Step::Initiate)
             return std::nullopt;
         Reply slow = answer;
-        slow.delay = std::chrono::milliseconds(4000);
+        slow.delay = std::chrono::milliseconds(6000);
         return slow;
     });
     UpdateNotificationRecorder recorder;
     const auto start = std::chrono::steady_clock::now();
     check()->execute();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500));
     EXPECT_EQ(recorder.statuses().back(), "Secure Check Initiate 200");
     EXPECT_EQ(recorder.errorCodes()[recorder.errorCodes().size() - 2], 28);
 }

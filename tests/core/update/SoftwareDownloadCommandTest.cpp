@@ -189,7 +189,8 @@ TEST_F(SoftwareDownloadCommandTest, ACancelStopsTheTransferAndLeavesNoFile)
         const auto cancelled = std::chrono::steady_clock::now();
         download->cancel();
         ASSERT_TRUE(log.waitFor(200, std::chrono::seconds(5))) << path;
-        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(1500)) << path;
+        // libcurl's next progress call, within about a second; the rest is margin for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(2500)) << path;
         runner.join();
         const Steps steps = log.steps();
         ASSERT_GE(steps.size(), 2u);

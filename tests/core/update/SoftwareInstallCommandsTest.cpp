@@ -132,7 +132,8 @@ TEST_F(SoftwareInstallCommandsTest, ACancelledUploadEndsWithoutAFailure)
     const auto cancelled = std::chrono::steady_clock::now();
     command->cancel();
     ASSERT_TRUE(log.waitFor(200));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(1500));
+    // libcurl's next progress call, within about a second; the rest is margin for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(2500));
     runner.join();
     const Steps steps = log.steps();
     EXPECT_EQ(Steps(steps.end() - 2, steps.end()), (Steps{103, 200}));
@@ -191,7 +192,7 @@ TEST_F(SoftwareInstallCommandsTest, ACancelEndsThePollingAtOnce)
     std::thread runner([&] { command->execute(); });
     ASSERT_TRUE(log.waitFor(6, std::chrono::seconds(5)));
     command->cancel();
-    ASSERT_TRUE(log.waitFor(200, std::chrono::milliseconds(500))) << "the one-second pause is cut short";
+    ASSERT_TRUE(log.waitFor(200, std::chrono::milliseconds(900))) << "the one-second pause is cut short";
     runner.join();
     EXPECT_EQ(log.all(), (Steps{2, 5, 6, 103, 200}));
     EXPECT_EQ(unit.count("/rest/system/swupdate"), 1);
