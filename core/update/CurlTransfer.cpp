@@ -149,11 +149,14 @@ CURLcode CurlTransfer::perform()
     return curl_easy_perform(_curl);
 }
 
-void CurlTransfer::addJsonHeaders()
+void CurlTransfer::prepareJsonRequest(const std::string& url, std::string& reply, std::chrono::milliseconds timeout)
 {
     addHeader("Accept: application/json");
     addHeader("Content-Type: application/json");
     addHeader("charsets: utf-8");
+    setUrl(url);
+    setTimeout(timeout);
+    collectBody(reply);
 }
 
 std::int64_t CurlTransfer::performChecked(const char* tag)

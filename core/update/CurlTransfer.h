@@ -65,8 +65,9 @@ public:
     void setForm(curl_mime* form);
     curl_mime* newForm();
 
-    // "Accept", "Content-Type" and "charsets" for JSON, the first headers of every JSON request.
-    void addJsonHeaders();
+    // A JSON exchange: "Accept", "Content-Type" and "charsets" first among the headers, the URL, a whole-request
+    // time limit, the reply body into reply.
+    void prepareJsonRequest(const std::string& url, std::string& reply, std::chrono::milliseconds timeout);
 
     CURLcode perform();
     // Performs the request: 0 when it got a 2xx reply; else the libcurl code or the HTTP status, logged at level

@@ -23,12 +23,9 @@ void MachineRebootCommand::reboot()
         fail(CURLE_FAILED_INIT);
         return;
     }
-    std::string body;
-    transfer.addJsonHeaders();
-    transfer.setUrl(url());
-    transfer.setTimeout(std::chrono::seconds(3));
+    std::string reply;
+    transfer.prepareJsonRequest(url(), reply, std::chrono::seconds(3));
     transfer.setPostBody(R"({"reboot": true})");
-    transfer.collectBody(body);
     logLine(LogInformation, "[update] Send Request: %s", url().c_str());
     if (const std::int64_t failure = transfer.performChecked("[update]"); failure != 0) {
         fail(failure);

@@ -40,13 +40,10 @@ SecureCheckUpdateRequestCommand::exchange(const std::string* body, const char* t
     }
     std::string reply;
     std::string headers;
-    transfer.addJsonHeaders();
+    transfer.prepareJsonRequest(url(), reply, std::chrono::seconds(3));
     transfer.addHeader("sv-client-token: " + values().clientToken());
     transfer.addHeader(std::string("sv-client-origin: ") + kClientOrigin);
     transfer.addHeader(std::string("sv-client-version: ") + SORVANE_VERSION);
-    transfer.setUrl(url());
-    transfer.setTimeout(std::chrono::seconds(3));
-    transfer.collectBody(reply);
     transfer.collectHeaders(headers);
     if (body != nullptr)
         transfer.setPostBody(*body);

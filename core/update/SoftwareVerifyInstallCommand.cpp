@@ -48,10 +48,7 @@ void SoftwareVerifyInstallCommand::poll()
             return;
         }
         std::string body;
-        transfer.addJsonHeaders();
-        transfer.setUrl(url());
-        transfer.setTimeout(std::chrono::seconds(3));
-        transfer.collectBody(body);
+        transfer.prepareJsonRequest(url(), body, std::chrono::seconds(3));
         logLine(LogInformation, "[update/software] Send Request: %s", url().c_str());
         if (const std::int64_t failure = transfer.performChecked("[update/software]"); failure != 0) {
             if (isCancelled())

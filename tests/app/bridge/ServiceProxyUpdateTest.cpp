@@ -4,13 +4,7 @@
 
 #include "ServiceProxyFixture.h"
 
-#include "DownloadServer.h"
-#include "FakeUpdateService.h"
-#include "UnitStatusFetch.h"
-#include "WebSocketUnitPeer.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
+#include "OstraUpdatePeers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +15,8 @@
 #include <vector>
 
 using namespace Sorvane::App;
-using SorvaneTest::UnitHttpPeer;
 
 namespace {
-
-// An Ostra unit (class 22 in the srpid's high bits), at software 2.0.0.
-constexpr int kSrpid = (22 << 20) | 1234;
-const std::string kTree =
-    R"({"config":{"setup":{"is_monitoring_based_machine":true},"product_id":)" + std::to_string(kSrpid) +
-    R"(,"release":"2.0.0","idents":[]},)"
-    R"("system":{"pmu":{"eeprom":{"srpid":)" + std::to_string(kSrpid) +
-    R"(}},"info":{"system":{"system_release":"2.0.0","system_type":"PROD"}}},)"
-    R"("io":{"audio_status":{"master":true},"midi_remote":{"avid_select_main_monitor":0}},)"
-    R"("vantorix":{"volume":{"volume":-30,"mute":false,"dim":false,"bypass":false},)"
-    R"("preset":{"available":[],"current":{"id":0}}},)"
-    R"("monitoring":{"remote":{"b_eucon_status":false},"control":{"main_destination":0,)"
-    R"("b_talkback_active":false},"entities":{"source":[],"destination":[],"routes":[]},)"
-    R"("speaker_functions":{"format":3},"drc":{"enable":false},"downmix":{"available":[]},)"
-    R"("preset":{"available":[],"current":{"id":0}}}})";
 
 std::string keyOf(const std::string& text)
 {
@@ -52,26 +30,8 @@ public:
     static constexpr const char* kFolder = "update";
 
 protected:
-    ServiceProxyUpdateTest()
-        : ws("127.0.0.153", 80), unitStatus(R"({"srpid":24118482})"), images("127.0.0.153", 0),
-          service("127.0.0.1", 0, [this](std::string_view) { return document; }), image(512 * 1024, 'o')
+    ServiceProxyUpdateTest() : peers("127.0.0.153", 1234, 512 * 1024, testRoot() / "config" / "sorvane" / "settings.json")
     {
-        ws.setTree(kTree);
-        ws.setHttpHandler([this](auto& request, auto& response) { unitHttp.serve(request, response); });
-        unitHttp.setStatusFetchReply(SorvaneTest::statusFetch(unitStatus));
-        unitHttp.setInstallReplies({UnitHttpPeer::installState(true, false), UnitHttpPeer::installState(true, true),
-                                    UnitHttpPeer::installState(false, false, "SYM('success')")});
-        images.setImage(image);
-        Poco::MD5Engine md5;
-        md5.update(image);
-        document = R"({"targetSystemVersion":"2.1.0","targetSystemVersionChangeLog":"https://notes.example/2.1.0",)"
-                   R"("targetSystemImageURL":")" +
-                   images.url("/slow?key=ostra-2.1.0.img") + R"(","targetSystemImageMD5":")" +
-                   Poco::DigestEngine::digestToHex(md5.digest()) + "\"}";
-        const auto settings = testRoot() / "config" / "sorvane" / "settings.json";
-        std::filesystem::create_directories(settings.parent_path());
-        std::ofstream(settings) << R"({"updateServiceHost":")" << service.host() << R"(","updateServiceCAFile":")"
-                                << service.caFile() << "\"}";
     }
 
     void TearDown() override
@@ -120,19 +80,13 @@ protected:
         return shown;
     }
 
-    SorvaneTest::WebSocketUnitPeer ws;
-    UnitHttpPeer unitHttp;
-    StatusPeers::UnitStatusPeer unitStatus;
-    SorvaneTest::DownloadServer images;
-    std::string document;
-    SorvaneTest::FakeUpdateService service;
-    std::string image;
+    Testing::OstraUpdatePeers peers;
 };
 
 TEST_F(ServiceProxyUpdateTest, ACheckShowsTheNewSoftwareOfTheUnit)
 {
     MachinePtr unit = checkedUnit();
-    EXPECT_EQ(unit->srpid, kSrpid);
+    EXPECT_EQ(unit->srpid, Testing::OstraUpdatePeers::srpidFor(1234));
     EXPECT_EQ(unit->newSoftwareVersion.get(), "2.1.0");
     EXPECT_EQ(unit->newSoftwareVersionReleaseNotesUrl.get(), "https://notes.example/2.1.0");
     EXPECT_FALSE(unit->isSoftwareUpdateUpToDate.get()) << "2.0.0 is installed";
@@ -143,7 +97,7 @@ TEST_F(ServiceProxyUpdateTest, ACheckShowsTheNewSoftwareOfTheUnit)
 
 TEST_F(ServiceProxyUpdateTest, TheUpdateScreensFollowARealUpdateToItsEnd)
 {
-    images.setSlowPause(std::chrono::milliseconds(5));
+    peers.images.setSlowPause(std::chrono::milliseconds(5));
     MachinePtr unit = checkedUnit();
     const auto shown = follow(unit, [&] { proxy_->startSoftwareUpdate(unit); });
 
@@ -170,12 +124,12 @@ TEST_F(ServiceProxyUpdateTest, TheUpdateScreensFollowARealUpdateToItsEnd)
     EXPECT_EQ(installing->progress, -1.0f) << "no measure of an installation's progress";
     EXPECT_EQ(unit->updatesProgress.get(), 1.0f);
     EXPECT_FALSE(unit->isSoftwareUpdateInProgress.get());
-    EXPECT_EQ(unitHttp.lastUpload()->fileName, "ostra-2.1.0.img");
+    EXPECT_EQ(peers.unit.lastUpload()->fileName, "ostra-2.1.0.img");
 }
 
 TEST_F(ServiceProxyUpdateTest, ACancelFromTheScreenStopsTheDownload)
 {
-    images.setSlowPause(std::chrono::milliseconds(100));
+    peers.images.setSlowPause(std::chrono::milliseconds(100));
     MachinePtr unit = checkedUnit();
     bool cancelled = false;
     const auto shown = follow(unit, [&] { proxy_->startSoftwareUpdate(unit); }, [&](const Shown& s) {
@@ -188,5 +142,5 @@ TEST_F(ServiceProxyUpdateTest, ACancelFromTheScreenStopsTheDownload)
     EXPECT_EQ(keyOf(shown.back().message), "SRMessageInstallationCancelled");
     EXPECT_TRUE(unit->isUpdatesCancellable.get());
     EXPECT_EQ(unit->updatesProgress.get(), 1.0f);
-    EXPECT_EQ(unitHttp.count("/file/system/swupdate/update"), 0);
+    EXPECT_EQ(peers.unit.count("/file/system/swupdate/update"), 0);
 }

@@ -16,15 +16,9 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/Strings.h"
 
-#include "DownloadServer.h"
 #include "FakeDialogs.h"
-#include "FakeUpdateService.h"
+#include "OstraUpdatePeers.h"
 #include "UiTesting.h"
-#include "UnitStatusFetch.h"
-#include "WebSocketUnitPeer.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
 
 #include <gtest/gtest.h>
 
@@ -38,25 +32,10 @@
 
 using namespace Sorvane::App;
 using Sorvane::Testing::Rendering;
-using SorvaneTest::UnitHttpPeer;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSrpid = (22 << 20) | 77;
-const std::string kTree =
-    R"({"config":{"setup":{"is_monitoring_based_machine":true},"product_id":)" + std::to_string(kSrpid) +
-    R"(,"release":"2.0.0","idents":[]},)"
-    R"("system":{"pmu":{"eeprom":{"srpid":)" + std::to_string(kSrpid) +
-    R"(}},"info":{"system":{"system_release":"2.0.0","system_type":"PROD"}}},)"
-    R"("io":{"audio_status":{"master":true},"midi_remote":{"avid_select_main_monitor":0}},)"
-    R"("vantorix":{"volume":{"volume":-30,"mute":false,"dim":false,"bypass":false},)"
-    R"("preset":{"available":[],"current":{"id":0}}},)"
-    R"("monitoring":{"remote":{"b_eucon_status":false},"control":{"main_destination":0,)"
-    R"("b_talkback_active":false},"entities":{"source":[],"destination":[],"routes":[]},)"
-    R"("speaker_functions":{"format":3},"drc":{"enable":false},"downmix":{"available":[]},)"
-    R"("preset":{"available":[],"current":{"id":0}}}})";
 
 class ProgressSheetUpdateTest : public ::testing::Test {
 protected:
@@ -81,28 +60,12 @@ protected:
         return path;
     }
 
+    // The core reads its settings where GLib put the configuration folder when GTK started, before this test could
+    // move it.
     ProgressSheetUpdateTest()
-        : ws("127.0.0.154", 80), unitStatus("{}"), images("127.0.0.154", 0),
-          service("127.0.0.1", 0, [this](std::string_view) { return document; }), image(2 * 1024 * 1024, 's')
+        : peers("127.0.0.154", 77, 2 * 1024 * 1024, Sorvane::Platform::SettingsStore::defaultPath())
     {
-        ws.setTree(kTree);
-        ws.setHttpHandler([this](auto& request, auto& response) { unitHttp.serve(request, response); });
-        unitHttp.setStatusFetchReply(SorvaneTest::statusFetch(unitStatus));
-        unitHttp.setInstallReplies({UnitHttpPeer::installState(true, false), UnitHttpPeer::installState(true, true),
-                                    UnitHttpPeer::installState(true, true),
-                                    UnitHttpPeer::installState(false, false, "SYM('success')")});
-        images.setImage(image);
-        images.setSlowPause(std::chrono::milliseconds(10));
-        Poco::MD5Engine md5;
-        md5.update(image);
-        document = R"({"targetSystemVersion":"2.1.0","targetSystemImageURL":")" +
-                   images.url("/slow?key=ostra-2.1.0.img") + R"(","targetSystemImageMD5":")" +
-                   Poco::DigestEngine::digestToHex(md5.digest()) + "\"}";
-        // Where the core reads its settings: GLib fixed the folder when GTK started, before this test could move it.
-        settings = Sorvane::Platform::SettingsStore::defaultPath();
-        fs::create_directories(settings.parent_path());
-        std::ofstream(settings) << R"({"updateServiceHost":")" << service.host() << R"(","updateServiceCAFile":")"
-                                << service.caFile() << "\"}";
+        peers.images.setSlowPause(std::chrono::milliseconds(10));
     }
 
     void SetUp() override
@@ -130,7 +93,6 @@ protected:
     }
     void TearDown() override
     {
-        fs::remove(settings);
         if (proxy->connectedWith().get()->id != Machine::noMachine()->id) {
             proxy->disconnectMachine();
             Sorvane::Testing::pumpUntil(
@@ -176,14 +138,7 @@ protected:
     Glib::RefPtr<SorvaneApp> app;
     MainWindow* main = nullptr;
 
-    fs::path settings;
-    SorvaneTest::WebSocketUnitPeer ws;
-    UnitHttpPeer unitHttp;
-    StatusPeers::UnitStatusPeer unitStatus;
-    SorvaneTest::DownloadServer images;
-    std::string document;
-    SorvaneTest::FakeUpdateService service;
-    std::string image;
+    Testing::OstraUpdatePeers peers;
 };
 
 } // namespace
@@ -229,7 +184,7 @@ TEST_F(ProgressSheetUpdateTest, TheSheetFollowsTheDownloadTheInstallationAndItsE
 
 TEST_F(ProgressSheetUpdateTest, CancelOnTheSheetStopsTheDownloadAndCloseTakesItsPlace)
 {
-    images.setSlowPause(std::chrono::milliseconds(100));
+    peers.images.setSlowPause(std::chrono::milliseconds(100));
     MachinePtr unit = checkedUnit();
     proxy->startSoftwareUpdate(unit);
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }, std::chrono::seconds(10)));
@@ -239,5 +194,5 @@ TEST_F(ProgressSheetUpdateTest, CancelOnTheSheetStopsTheDownloadAndCloseTakesIts
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->closeButton().get_visible(); }, std::chrono::seconds(15)));
     EXPECT_EQ(std::string(view->messageLabel().get_text()), text("SRMessageInstallationCancelled"));
     EXPECT_NE(main->progressSheet().sheet(), nullptr) << "the sheet stays up until Close";
-    EXPECT_EQ(unitHttp.count("/file/system/swupdate/update"), 0);
+    EXPECT_EQ(peers.unit.count("/file/system/swupdate/update"), 0);
 }

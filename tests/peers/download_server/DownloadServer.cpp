@@ -1,58 +1,22 @@
 #include "DownloadServer.h"
 
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/ServerSocket.h>
 
 #include <algorithm>
 #include <thread>
 
 namespace SorvaneTest {
 
-class DownloadServer::Handler : public Poco::Net::HTTPRequestHandler {
-public:
-    explicit Handler(DownloadServer& server) : _server(server) {}
-    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
-    {
-        _server.handle(request, response);
-    }
-
-private:
-    DownloadServer& _server;
-};
-
-class DownloadServer::Factory : public Poco::Net::HTTPRequestHandlerFactory {
-public:
-    explicit Factory(DownloadServer& server) : _server(server) {}
-    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-    {
-        return new Handler(_server);
-    }
-
-private:
-    DownloadServer& _server;
-};
-
-DownloadServer::DownloadServer(const std::string& address, std::uint16_t port) : _address(address)
+DownloadServer::DownloadServer(const std::string& address, std::uint16_t port)
+    : _address(address),
+      _server(std::make_unique<HttpServerHost>(
+          Poco::Net::ServerSocket(Poco::Net::SocketAddress(address, port)),
+          [this](auto& request, auto& response, RequestDrain::Pass& pass) { handle(request, response, pass); }, 64))
 {
-    Poco::Net::ServerSocket socket(Poco::Net::SocketAddress(address, port));
-    auto* params = new Poco::Net::HTTPServerParams;
-    params->setKeepAlive(false);
-    params->setMaxThreads(64);
-    _server = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), socket, params);
-    _server->start();
 }
 
-DownloadServer::~DownloadServer()
-{
-    _drain.stop();
-    _server->stopAll(true);
-    _drain.wait();
-}
+DownloadServer::~DownloadServer() = default;
 
 std::uint16_t DownloadServer::port() const
 {
@@ -89,9 +53,9 @@ bool DownloadServer::waitForRequest(const std::string& path, std::chrono::millis
     return _changed.wait_for(lock, timeout, [&] { return _counts.count(path) != 0; });
 }
 
-void DownloadServer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+void DownloadServer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                            RequestDrain::Pass& pass)
 {
-    RequestDrain::Pass pass(_drain);
     const std::string uri = request.getURI();
     const std::string path = uri.substr(0, uri.find('?'));
     std::string image;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestDrain.h"
+#include "HttpServerHost.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -9,12 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-namespace Poco::Net {
-class HTTPServer;
-class HTTPServerRequest;
-class HTTPServerResponse;
-} // namespace Poco::Net
 
 namespace SorvaneTest {
 
@@ -47,10 +41,8 @@ public:
     bool waitForRequest(const std::string& path, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
 private:
-    class Handler;
-    class Factory;
-
-    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
+    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                RequestDrain::Pass& pass);
 
     std::string _address;
     mutable std::mutex _mutex;
@@ -58,8 +50,7 @@ private:
     std::string _image;
     std::chrono::milliseconds _slowPause{20};
     std::map<std::string, int> _counts;
-    RequestDrain _drain;
-    std::unique_ptr<Poco::Net::HTTPServer> _server;
+    std::unique_ptr<HttpServerHost> _server;
 };
 
 } // namespace SorvaneTest

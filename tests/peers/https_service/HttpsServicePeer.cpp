@@ -1,10 +1,6 @@
 #include "HttpsServicePeer.h"
 
 #include <Poco/Net/Context.h>
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/NetSSL.h>
@@ -38,30 +34,6 @@ std::string HttpsServicePeer::Request::header(const std::string& name) const
     return {};
 }
 
-class HttpsServicePeer::Connection : public Poco::Net::HTTPRequestHandler {
-public:
-    explicit Connection(HttpsServicePeer& peer) : _peer(peer) {}
-    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
-    {
-        _peer.handle(request, response);
-    }
-
-private:
-    HttpsServicePeer& _peer;
-};
-
-class HttpsServicePeer::Factory : public Poco::Net::HTTPRequestHandlerFactory {
-public:
-    explicit Factory(HttpsServicePeer& peer) : _peer(peer) {}
-    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-    {
-        return new Connection(_peer);
-    }
-
-private:
-    HttpsServicePeer& _peer;
-};
-
 HttpsServicePeer::HttpsServicePeer(const std::string& address, std::uint16_t port,
                                    const TestCertificates& certificates)
     : _address(address)
@@ -70,18 +42,14 @@ HttpsServicePeer::HttpsServicePeer(const std::string& address, std::uint16_t por
     Poco::Net::Context::Ptr context(new Poco::Net::Context(Poco::Net::Context::TLS_SERVER_USE,
                                                            certificates.keyFile(), certificates.certificateFile(), "",
                                                            Poco::Net::Context::VERIFY_NONE));
-    Poco::Net::SecureServerSocket socket(Poco::Net::SocketAddress(address, port), 64, context);
-    auto* params = new Poco::Net::HTTPServerParams;
-    params->setKeepAlive(false);
-    _server = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), socket, params);
-    _server->start();
+    _server = std::make_unique<HttpServerHost>(
+        Poco::Net::SecureServerSocket(Poco::Net::SocketAddress(address, port), 64, context),
+        [this](auto& request, auto& response, RequestDrain::Pass& pass) { handle(request, response, pass); });
 }
 
 HttpsServicePeer::~HttpsServicePeer()
 {
-    _drain.stop();
-    _server->stopAll(true);
-    _drain.wait();
+    _server.reset();
     Poco::Net::uninitializeSSL();
 }
 
@@ -102,9 +70,9 @@ std::vector<HttpsServicePeer::Request> HttpsServicePeer::requests() const
     return _requests;
 }
 
-void HttpsServicePeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+void HttpsServicePeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                              RequestDrain::Pass& pass)
 {
-    RequestDrain::Pass pass(_drain);
     Request seen;
     seen.method = request.getMethod();
     seen.uri = request.getURI();

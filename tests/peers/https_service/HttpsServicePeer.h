@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestDrain.h"
+#include "HttpServerHost.h"
 #include "TestCertificates.h"
 
 #include <chrono>
@@ -12,12 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Poco::Net {
-class HTTPServer;
-class HTTPServerRequest;
-class HTTPServerResponse;
-} // namespace Poco::Net
 
 namespace SorvaneTest {
 
@@ -54,17 +48,14 @@ public:
     std::vector<Request> requests() const;
 
 private:
-    class Connection;
-    class Factory;
-
-    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
+    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                RequestDrain::Pass& pass);
 
     std::string _address;
     mutable std::mutex _mutex;
     std::map<std::string, Handler> _handlers;
     std::vector<Request> _requests;
-    RequestDrain _drain;
-    std::unique_ptr<Poco::Net::HTTPServer> _server;
+    std::unique_ptr<HttpServerHost> _server;
 };
 
 } // namespace SorvaneTest

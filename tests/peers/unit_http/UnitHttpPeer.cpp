@@ -2,16 +2,11 @@
 
 #include <Poco/DigestEngine.h>
 #include <Poco/MD5Engine.h>
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/MediaType.h>
 #include <Poco/Net/MessageHeader.h>
 #include <Poco/Net/MultipartReader.h>
-#include <Poco/Net/ServerSocket.h>
 #include <Poco/StreamCopier.h>
 
 #include <algorithm>
@@ -53,47 +48,21 @@ std::string parameter(const std::string& header, const std::string& key)
 
 } // namespace
 
-class UnitHttpPeer::Handler : public Poco::Net::HTTPRequestHandler {
-public:
-    explicit Handler(UnitHttpPeer& peer) : _peer(peer) {}
-    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
-    {
-        _peer.serve(request, response);
-    }
-
-private:
-    UnitHttpPeer& _peer;
-};
-
-class UnitHttpPeer::Factory : public Poco::Net::HTTPRequestHandlerFactory {
-public:
-    explicit Factory(UnitHttpPeer& peer) : _peer(peer) {}
-    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-    {
-        return new Handler(_peer);
-    }
-
-private:
-    UnitHttpPeer& _peer;
-};
-
-UnitHttpPeer::UnitHttpPeer(const std::string& address, std::uint16_t port) : _address(address)
+UnitHttpPeer::UnitHttpPeer(const std::string& address, std::uint16_t port)
+    : _address(address),
+      _server(std::make_unique<HttpServerHost>(
+          Poco::Net::ServerSocket(Poco::Net::SocketAddress(address, port)),
+          [this](auto& request, auto& response, RequestDrain::Pass& pass) { handle(request, response, pass); }))
 {
-    Poco::Net::ServerSocket socket(Poco::Net::SocketAddress(address, port));
-    auto* params = new Poco::Net::HTTPServerParams;
-    params->setKeepAlive(false);
-    _server = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), socket, params);
-    _server->start();
 }
 
 UnitHttpPeer::UnitHttpPeer() = default;
 
 UnitHttpPeer::~UnitHttpPeer()
 {
-    _drain.stop();
-    if (_server)
-        _server->stopAll(true);
-    _drain.wait();
+    _server.reset();
+    _forwarded.stop();
+    _forwarded.wait();
 }
 
 std::uint16_t UnitHttpPeer::port() const
@@ -221,7 +190,13 @@ void UnitHttpPeer::receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& 
 
 void UnitHttpPeer::serve(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
-    RequestDrain::Pass pass(_drain);
+    RequestDrain::Pass pass(_forwarded);
+    handle(request, response, pass);
+}
+
+void UnitHttpPeer::handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                          RequestDrain::Pass& pass)
+{
     Request seen;
     seen.method = request.getMethod();
     seen.uri = request.getURI();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpServerHost.h"
 #include "RequestDrain.h"
 
 #include <chrono>
@@ -12,12 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Poco::Net {
-class HTTPServer;
-class HTTPServerRequest;
-class HTTPServerResponse;
-} // namespace Poco::Net
 
 namespace SorvaneTest {
 
@@ -81,9 +76,8 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
 
 private:
-    class Handler;
-    class Factory;
-
+    void handle(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+                RequestDrain::Pass& pass);
     void receiveUpload(Poco::Net::HTTPServerRequest& request, Upload& upload, RequestDrain::Pass& pass);
     static void send(Poco::Net::HTTPServerResponse& response, const Reply& reply);
 
@@ -98,8 +92,8 @@ private:
     Reply _rebootReply;
     std::chrono::milliseconds _uploadPause{0};
     std::function<Reply(const Request&)> _statusFetch;
-    RequestDrain _drain;
-    std::unique_ptr<Poco::Net::HTTPServer> _server;
+    RequestDrain _forwarded; // for the requests another server hands over
+    std::unique_ptr<HttpServerHost> _server;
 };
 
 } // namespace SorvaneTest
