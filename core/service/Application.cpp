@@ -68,6 +68,9 @@ void Application::shutdown()
     setAudioMetersEnabled(0, 0);
     if (!currentHost(true).empty())
         disconnect();
+    // A download or an installation being followed would keep the thread that runs it, and with it the user
+    // interface's exit, waiting; cancelled, it ends within about a second.
+    _updates.cancelAll();
     // A client that ended by itself may still be in its last report on its own thread; deleting it joins that
     // thread, so none of it runs once this returns.
     {

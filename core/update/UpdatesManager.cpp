@@ -78,15 +78,7 @@ UpdatesManager::UpdatesManager(std::string cacheFolder)
 
 UpdatesManager::~UpdatesManager()
 {
-    std::vector<int> units;
-    {
-        std::lock_guard lock(_mutex);
-        for (const Commands* list : {&_active, &_waiting})
-            for (const auto& command : *list)
-                units.push_back(command->srpid());
-    }
-    for (const int srpid : units)
-        cancelUpdates(srpid, ~0);
+    cancelAll();
     std::unique_lock lock(_mutex);
     Commands waiting;
     waiting.swap(_waiting);
@@ -324,6 +316,19 @@ void UpdatesManager::cancelUpdates(int srpid, int mask)
         if (!removed.isNull())
             removed->stateEvent -= Poco::delegate(this, &UpdatesManager::onCommandState);
     }
+}
+
+void UpdatesManager::cancelAll()
+{
+    std::vector<int> units;
+    {
+        std::lock_guard lock(_mutex);
+        for (const Commands* list : {&_active, &_waiting})
+            for (const auto& command : *list)
+                units.push_back(command->srpid());
+    }
+    for (const int srpid : units)
+        cancelUpdates(srpid, ~0);
 }
 
 int UpdatesManager::compareVersions(const std::string& first, const std::string& second) const

@@ -45,6 +45,8 @@ public:
     void updateUnit(const std::string& address, int srpid, bool installSoftware, bool development);
     // Cancels the unit's commands whose kind shares a bit with the mask.
     void cancelUpdates(int srpid, int mask = kCancelMask);
+    // Cancels every command of every unit, the secure checks included.
+    void cancelAll();
 
     // -1, 0 or 1 as first is lower than, equal to or higher than second.
     int compareVersions(const std::string& first, const std::string& second) const;

@@ -82,7 +82,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        core_shutdown();
+        if (!shutDown)
+            core_shutdown();
         fs::remove_all(root);
     }
 
@@ -183,6 +184,7 @@ protected:
     void update() { core_start_update(unit.authority().c_str(), kSrpid, 1, 0, 0); }
 
     static inline fs::path root;
+    static inline bool shutDown = false;
     mutable std::mutex documentMutex;
     std::string documentText;
     std::string imageUrl;
@@ -317,6 +319,22 @@ TEST_F(BridgeUpdateTest, ACancelDuringTheDownloadStopsTheUpdate)
     EXPECT_EQ(steps(), (Steps{"download 1", "download 2", "download 103", "download 200"}));
     EXPECT_EQ(unit.count("/file/system/swupdate/update"), 0);
     EXPECT_EQ(cacheFiles(), std::vector<std::string>{"check_updates_5243171.json"});
+}
+
+TEST_F(BridgeUpdateTest, ShuttingDownDuringADownloadEndsItAtOnce)
+{
+    setImage("/slow", md5Of(image));
+    images.setSlowPause(200ms);
+    check();
+    std::thread updating([&] { update(); });
+    ASSERT_TRUE(waitForStep("download", 3));
+    const auto start = std::chrono::steady_clock::now();
+    core_shutdown();
+    shutDown = true;
+    updating.join();
+    // libcurl's next progress call, within about a second; the rest is margin for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "the download held the caller";
+    EXPECT_EQ(unit.count("/file/system/swupdate/update"), 0);
 }
 
 TEST_F(BridgeUpdateTest, ACheckAnsweredWhileAnUpdateWaitsSaysItIsInProgress)
