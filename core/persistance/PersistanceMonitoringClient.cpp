@@ -117,10 +117,11 @@ Entity* atPosition(std::vector<Entity>& entities, int position)
     return found != entities.end() && found->position == position ? &*found : nullptr;
 }
 
-// The distinct elements a change list names, inside a list of `length`; false when a change is not inside one.
-bool changedElements(const PublicationChanges& changes, int length, std::vector<int>& positions)
+// The distinct elements a change list names in a list that still has `length` elements; false when the list must
+// be read whole (its length changed, or a change is not inside one of its elements).
+bool changedElements(const Object& list, int length, const PublicationChanges& changes, std::vector<int>& positions)
 {
-    if (changes.whole)
+    if (changes.whole || !isList(list) || ogf_list_length(list->node()) != length)
         return false;
     for (const auto& steps : changes.below) {
         if (steps.empty() || steps[0].kind != OGF_STEP_INDEX || steps[0].value >= std::uint32_t(length))
@@ -627,8 +628,7 @@ void PersistanceMonitoringClient::onPubSources(const Object& node)
 bool PersistanceMonitoringClient::onSourceElements(const Object& list, const PublicationChanges& changes)
 {
     std::vector<int> positions;
-    if (!isList(list) || ogf_list_length(list->node()) != _sourceElements ||
-        !changedElements(changes, _sourceElements, positions))
+    if (!changedElements(list, _sourceElements, changes, positions))
         return false;
     std::vector<std::pair<MonitoringEntity*, MonitoringEntity>> updates;
     for (const int position : positions) {
@@ -687,8 +687,7 @@ void PersistanceMonitoringClient::onPubDestinations(const Object& node)
 bool PersistanceMonitoringClient::onDestinationElements(const Object& list, const PublicationChanges& changes)
 {
     std::vector<int> positions;
-    if (!isList(list) || ogf_list_length(list->node()) != _destinationElements ||
-        !changedElements(changes, _destinationElements, positions))
+    if (!changedElements(list, _destinationElements, changes, positions))
         return false;
     std::vector<std::pair<MonitoringOutput*, MonitoringOutput>> updates;
     for (const int position : positions) {

@@ -311,17 +311,20 @@ TEST(EcdhDeriveTest, KnownScalarsGiveTheKnownKey)
     EXPECT_EQ(toHex(b.span()), toHex(expected));
 }
 
+// The key material of a new key pair with a mix value of `mix` bytes.
+ECDHKeyMaterial fresh(std::uint8_t mix)
+{
+    PKey key;
+    key.generate(PKeyType::ECDH);
+    ECDHKeyMaterial m;
+    key.exportPrivateDER(m.privateKey);
+    key.exportPublicDER(m.publicKey);
+    m.mixValue.assign(Bytes(32, mix));
+    return m;
+}
+
 TEST(EcdhDeriveTest, CrosswiseAgreementAndSensitivity)
 {
-    auto fresh = [](std::uint8_t mix) {
-        PKey key;
-        key.generate(PKeyType::ECDH);
-        ECDHKeyMaterial m;
-        key.exportPrivateDER(m.privateKey);
-        key.exportPublicDER(m.publicKey);
-        m.mixValue.assign(Bytes(32, mix));
-        return m;
-    };
     ECDHKeyMaterial a = fresh(0x10), b = fresh(0x20);
     MixedBuffer<32> ab, ba, changed;
     svcrypto::ecdhDerive(a, b, bytesOf("ctx"), ab);
@@ -348,15 +351,6 @@ TEST(EcdhDeriveTest, CrosswiseAgreementAndSensitivity)
 // of a material agrees as the original does.
 TEST(EcdhDeriveTest, KeysChangedAfterAnAgreementAreParsedAgain)
 {
-    auto fresh = [](std::uint8_t mix) {
-        PKey key;
-        key.generate(PKeyType::ECDH);
-        ECDHKeyMaterial m;
-        key.exportPrivateDER(m.privateKey);
-        key.exportPublicDER(m.publicKey);
-        m.mixValue.assign(Bytes(32, mix));
-        return m;
-    };
     auto derived = [](const ECDHKeyMaterial& local, const ECDHKeyMaterial& peer) {
         MixedBuffer<32> out;
         svcrypto::ecdhDerive(local, peer, bytesOf("ctx"), out);
