@@ -1,12 +1,17 @@
 #include "cryptbridge/ACPKeyP256.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/ec.h>
 #include <openssl/err.h>
+#include <openssl/obj_mac.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
@@ -42,8 +47,10 @@ int noPassphrase(char*, int, int, void*)
     return -1;
 }
 
-// A named P-256 key whose point is on the curve (and, for a private key, whose scalar is in range).
-bool checkP256(EVP_PKEY* key, bool isPrivate, ACError* error)
+// A named P-256 key whose point is on the curve (and, for a private key, whose scalar is in range and gives the
+// point). A key read directly from its usual form had its point, and a private key its pair, checked as it was
+// read.
+bool checkP256(EVP_PKEY* key, bool isPrivate, bool readDirectly, ACError* error)
 {
     char name[64] = {0};
     std::size_t length = 0;
@@ -62,8 +69,9 @@ bool checkP256(EVP_PKEY* key, bool isPrivate, ACError* error)
     PKeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
     // Quick public check: on the curve and not the point at infinity, which is full validation for P-256, whose
     // cofactor is 1. A private key must also match the public point that came with it.
-    if (!ctx || EVP_PKEY_public_check_quick(ctx.get()) != 1
-        || (isPrivate && (EVP_PKEY_private_check(ctx.get()) != 1 || EVP_PKEY_pairwise_check(ctx.get()) != 1))) {
+    if (!ctx || (!readDirectly && EVP_PKEY_public_check_quick(ctx.get()) != 1)
+        || (isPrivate && (EVP_PKEY_private_check(ctx.get()) != 1
+                          || (!readDirectly && EVP_PKEY_pairwise_check(ctx.get()) != 1)))) {
         failWithOpenSSL(error, "Invalid P-256 key");
         return false;
     }
@@ -76,56 +84,185 @@ bool checkP256(EVP_PKEY* key, bool isPrivate, ACError* error)
     return true;
 }
 
-// The public point has a compact representation when its y is the smaller of y and p - y, so that x alone
-// names it.
-bool isCompactRepresentable(EVP_PKEY* key)
+// The DER forms of P-256 keys as libcrypto writes them for a named curve and an uncompressed point, which every key
+// of this system has: read and written here directly, since libcrypto's decoders and encoders spend far more on
+// finding themselves than on the key (a private import cost as much as several key agreements).
+// SubjectPublicKeyInfo: this prefix (id-ecPublicKey on prime256v1, a 66-byte bit string), then 04, x and y.
+constexpr unsigned char PublicPrefix[] = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48, 0xce, 0x3d, 0x02, 0x01,
+                                          0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
+// PKCS #8: this prefix (version 0, the same algorithm, an ECPrivateKey of version 1 and a 32-byte scalar), the
+// scalar, then the public key's tag and the point as above.
+constexpr unsigned char PrivatePrefix[] = {0x30, 0x81, 0x87, 0x02, 0x01, 0x00, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86,
+                                           0x48, 0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d,
+                                           0x03, 0x01, 0x07, 0x04, 0x6d, 0x30, 0x6b, 0x02, 0x01, 0x01, 0x04, 0x20};
+constexpr unsigned char PrivatePointTag[] = {0xa1, 0x44, 0x03, 0x42, 0x00};
+constexpr std::size_t PointSize = 65;
+constexpr std::size_t ScalarSize = 32;
+constexpr std::size_t PublicSize = sizeof PublicPrefix + PointSize;
+constexpr std::size_t PrivateSize = sizeof PrivatePrefix + ScalarSize + sizeof PrivatePointTag + PointSize;
+
+struct BnFree {
+    void operator()(BIGNUM* bn) const noexcept { BN_clear_free(bn); }
+};
+using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
+
+struct ParamBldFree {
+    void operator()(OSSL_PARAM_BLD* bld) const noexcept { OSSL_PARAM_BLD_free(bld); }
+};
+struct ParamsFree {
+    // The block of secret values (the scalar) is secure memory, wiped as it is freed.
+    void operator()(OSSL_PARAM* params) const noexcept { OSSL_PARAM_free(params); }
+};
+
+// The uncompressed point of a key, false when libcrypto has it in another form.
+bool uncompressedPoint(EVP_PKEY* key, unsigned char* point)
 {
-    static const unsigned char Prime[32] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff,
-                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-    BIGNUM* y = nullptr;
-    BIGNUM* p = BN_bin2bn(Prime, sizeof Prime, nullptr);
-    BIGNUM* other = BN_new();
-    bool compact = p != nullptr && other != nullptr && EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_Y, &y) == 1
-                   && BN_sub(other, p, y) == 1 && BN_cmp(y, other) <= 0;
-    BN_free(y);
-    BN_free(p);
-    BN_free(other);
-    return compact;
+    std::size_t length = 0;
+    return EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point, PointSize, &length) == 1
+           && length == PointSize && point[0] == 0x04;
 }
 
-// The SubjectPublicKeyInfo DER of an uncompressed P-256 point, as every key of this system exports it: this
-// prefix (id-ecPublicKey on the named curve prime256v1, a 66-byte bit string), then 04, x and y.
-constexpr unsigned char UncompressedPrefix[] = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48,
-                                                0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48,
-                                                0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00, 0x04};
-constexpr std::size_t UncompressedSize = sizeof UncompressedPrefix + 64;
-
-// That form built from its point alone, which skips libcrypto's decoder search (most of an import's cost); null
-// for any other form or a point off the curve, which then take the general path and its errors.
-EVP_PKEY* fromUncompressedPoint(std::span<const std::uint8_t> der)
+// A key pair made from an uncompressed point and its scalar; null when libcrypto refuses them (a point off the
+// curve, say), with the error queue emptied.
+EVP_PKEY* fromParts(const unsigned char* point, const unsigned char* scalar)
 {
-    if (der.size() != UncompressedSize || std::memcmp(der.data(), UncompressedPrefix, sizeof UncompressedPrefix) != 0) {
-        return nullptr;
+    std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> build(OSSL_PARAM_BLD_new());
+    BnPtr secret(BN_secure_new());
+    std::unique_ptr<OSSL_PARAM, ParamsFree> params;
+    if (build && secret && BN_bin2bn(scalar, ScalarSize, secret.get())
+        && OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0) == 1
+        && OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, point, PointSize) == 1
+        && OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_PRIV_KEY, secret.get()) == 1) {
+        params.reset(OSSL_PARAM_BLD_to_param(build.get()));
     }
-    char group[] = "prime256v1";
-    void* point = const_cast<std::uint8_t*>(der.data() + sizeof UncompressedPrefix - 1);
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
-                           OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, point, 65), OSSL_PARAM_END};
     PKeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
     EVP_PKEY* key = nullptr;
-    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1
-        || EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params) != 1) {
+    if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1
+        || EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_KEYPAIR, params.get()) != 1) {
         key = nullptr;
     }
     ERR_clear_error();
     return key;
 }
 
-EVP_PKEY* checked(EVP_PKEY* key, bool isPrivate, ACError* error)
+// What each thread keeps for its P-256 keys, made on its first use: making a key generator, a curve group or a
+// key's parameters costs as much as the work done with them.
+struct P256Tools {
+    P256Tools()
+    {
+        char group[] = "P-256";
+        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0), OSSL_PARAM_END};
+        if (!generator || EVP_PKEY_keygen_init(generator.get()) != 1
+            || EVP_PKEY_CTX_set_params(generator.get(), params) != 1) {
+            generator.reset();
+        }
+        PKeyCtxPtr paramgen(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+        EVP_PKEY* made = nullptr;
+        if (paramgen && EVP_PKEY_paramgen_init(paramgen.get()) == 1
+            && EVP_PKEY_CTX_set_params(paramgen.get(), params) == 1 && EVP_PKEY_paramgen(paramgen.get(), &made) == 1) {
+            parameters.reset(made);
+        }
+        ERR_clear_error();
+    }
+    ~P256Tools() { EC_GROUP_free(group); }
+    P256Tools(const P256Tools&) = delete;
+    P256Tools& operator=(const P256Tools&) = delete;
+
+    PKeyCtxPtr generator{EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr)};
+    PKeyPtr parameters; // the curve alone, copied for each public key
+    EC_GROUP* group = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
+};
+
+P256Tools& tools()
+{
+    thread_local P256Tools kept;
+    return kept;
+}
+
+EVP_PKEY* generateP256()
+{
+    EVP_PKEY* key = nullptr;
+    if (!tools().generator || EVP_PKEY_generate(tools().generator.get(), &key) != 1) {
+        return nullptr;
+    }
+    return key;
+}
+
+// A public key of an uncompressed point, null when libcrypto refuses it (a point off the curve), the error queue
+// emptied.
+EVP_PKEY* fromPoint(const unsigned char* point)
+{
+    PKeyPtr key(tools().parameters ? EVP_PKEY_dup(tools().parameters.get()) : nullptr);
+    if (!key || EVP_PKEY_set1_encoded_public_key(key.get(), point, PointSize) != 1) {
+        key.reset();
+    }
+    ERR_clear_error();
+    return key.release();
+}
+
+// That the private scalar's point is the key's point: libcrypto's pairwise check does the same at more than twice
+// the cost.
+bool pointMatchesScalar(EVP_PKEY* key, const unsigned char* point)
+{
+    BIGNUM* scalar = nullptr;
+    EC_GROUP* group = tools().group;
+    if (!group || EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) != 1) {
+        return false;
+    }
+    BnPtr secret(scalar);
+    std::unique_ptr<EC_POINT, decltype(&EC_POINT_free)> product(EC_POINT_new(group), EC_POINT_free);
+    unsigned char computed[PointSize];
+    return product && EC_POINT_mul(group, product.get(), secret.get(), nullptr, nullptr, nullptr) == 1
+           && EC_POINT_point2oct(group, product.get(), POINT_CONVERSION_UNCOMPRESSED, computed, PointSize, nullptr)
+                  == PointSize
+           && CRYPTO_memcmp(computed, point, PointSize) == 0;
+}
+
+// The usual PKCS #8 of a P-256 key read directly, its scalar giving its point; null for any other form or content,
+// which then takes the general path and its errors.
+EVP_PKEY* fromPrivateParts(std::span<const std::uint8_t> der)
+{
+    if (der.size() != PrivateSize || std::memcmp(der.data(), PrivatePrefix, sizeof PrivatePrefix) != 0
+        || std::memcmp(der.data() + sizeof PrivatePrefix + ScalarSize, PrivatePointTag, sizeof PrivatePointTag) != 0) {
+        return nullptr;
+    }
+    const unsigned char* point = der.data() + PrivateSize - PointSize;
+    if (point[0] != 0x04) {
+        return nullptr;
+    }
+    PKeyPtr key(fromParts(point, der.data() + sizeof PrivatePrefix));
+    const bool matches = key && pointMatchesScalar(key.get(), point);
+    ERR_clear_error();
+    return matches ? key.release() : nullptr;
+}
+
+// The usual SubjectPublicKeyInfo of a P-256 key read directly; null otherwise, as above.
+EVP_PKEY* fromPublicParts(std::span<const std::uint8_t> der)
+{
+    if (der.size() != PublicSize || std::memcmp(der.data(), PublicPrefix, sizeof PublicPrefix) != 0
+        || der[sizeof PublicPrefix] != 0x04) {
+        return nullptr;
+    }
+    return fromPoint(der.data() + sizeof PublicPrefix);
+}
+
+// The public point has a compact representation when its y is the smaller of y and p - y, so that x alone
+// names it.
+bool isCompactRepresentable(const unsigned char* point)
+{
+    static const unsigned char Prime[32] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    BnPtr y(BN_bin2bn(point + 33, 32, nullptr));
+    BnPtr p(BN_bin2bn(Prime, sizeof Prime, nullptr));
+    BnPtr other(BN_new());
+    return y && p && other && BN_sub(other.get(), p.get(), y.get()) == 1 && BN_cmp(y.get(), other.get()) <= 0;
+}
+
+EVP_PKEY* checked(EVP_PKEY* key, bool isPrivate, ACError* error, bool readDirectly = false)
 {
     PKeyPtr owned(key);
-    if (!owned || !checkP256(owned.get(), isPrivate, error)) {
+    if (!owned || !checkP256(owned.get(), isPrivate, readDirectly, error)) {
         return nullptr;
     }
     return owned.release();
@@ -140,8 +277,8 @@ EVP_PKEY* importP256PublicDER(std::span<const std::uint8_t> der, ACError* error)
         failWithFramework(error, "Malformed public key DER");
         return nullptr;
     }
-    if (EVP_PKEY* direct = fromUncompressedPoint(der)) {
-        return checked(direct, false, error);
+    if (EVP_PKEY* direct = fromPublicParts(der)) {
+        return checked(direct, false, error, true);
     }
     PKeyPtr key(d2i_PUBKEY(nullptr, &cursor, static_cast<long>(der.size())));
     if (!key || cursor != der.data() + der.size()) {
@@ -155,17 +292,32 @@ ACPKeyP256::ACPKeyP256() noexcept
 {
     // Half of all keys qualify, so a few rounds suffice; the bound only guards against a broken generator.
     for (int round = 0; round < 128 && m_private == nullptr; ++round) {
-        EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-        if (key == nullptr) {
+        PKeyPtr key(generateP256());
+        if (!key) {
             break;
         }
-        if (isCompactRepresentable(key)) {
-            m_private = key;
-        } else {
-            EVP_PKEY_free(key);
+        unsigned char point[PointSize];
+        if (uncompressedPoint(key.get(), point) && isCompactRepresentable(point)) {
+            m_private = key.release();
+            keepPublicDER(m_private);
         }
     }
     ERR_clear_error();
+}
+
+bool ACPKeyP256::keepPublicDER(EVP_PKEY* key, const unsigned char* known)
+{
+    unsigned char point[PointSize];
+    if (known != nullptr) {
+        std::copy(known, known + PointSize, point);
+    } else if (key == nullptr || !uncompressedPoint(key, point)) {
+        ERR_clear_error();
+        return false;
+    }
+    std::copy(point, point + PointSize,
+              std::copy(std::begin(PublicPrefix), std::end(PublicPrefix), m_publicDER.begin()));
+    m_hasPublicDER = true;
+    return true;
 }
 
 ACPKeyP256::~ACPKeyP256()
@@ -180,6 +332,14 @@ bool ACPKeyP256::importPrivateDER(std::span<const std::uint8_t> der, ACError* er
         failWithFramework(error, "Malformed private key DER");
         return false;
     }
+    if (EVP_PKEY* direct = fromPrivateParts(der)) {
+        m_private = checked(direct, true, error, true);
+        if (m_private == nullptr) {
+            return false;
+        }
+        keepPublicDER(m_private, der.data() + PrivateSize - PointSize);
+        return true;
+    }
     const unsigned char* cursor = der.data();
     P8Ptr p8(d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, static_cast<long>(der.size())));
     if (!p8 || cursor != der.data() + der.size()) {
@@ -192,7 +352,11 @@ bool ACPKeyP256::importPrivateDER(std::span<const std::uint8_t> der, ACError* er
         return false;
     }
     m_private = checked(key, true, error);
-    return m_private != nullptr;
+    if (m_private == nullptr) {
+        return false;
+    }
+    keepPublicDER(m_private);
+    return true;
 }
 
 bool ACPKeyP256::importPrivatePEM(std::string_view pem, ACError* error)
@@ -204,13 +368,22 @@ bool ACPKeyP256::importPrivatePEM(std::string_view pem, ACError* error)
         return false;
     }
     m_private = checked(key, true, error);
-    return m_private != nullptr;
+    if (m_private == nullptr) {
+        return false;
+    }
+    keepPublicDER(m_private);
+    return true;
 }
 
 bool ACPKeyP256::importPublicDER(std::span<const std::uint8_t> der, ACError* error)
 {
     m_public = importP256PublicDER(der, error);
-    return m_public != nullptr;
+    if (m_public == nullptr) {
+        return false;
+    }
+    const bool usual = der.size() == PublicSize && std::memcmp(der.data(), PublicPrefix, sizeof PublicPrefix) == 0;
+    keepPublicDER(m_public, usual ? der.data() + sizeof PublicPrefix : nullptr);
+    return true;
 }
 
 bool ACPKeyP256::importPublicPEM(std::string_view pem, ACError* error)
@@ -222,7 +395,11 @@ bool ACPKeyP256::importPublicPEM(std::string_view pem, ACError* error)
         return false;
     }
     m_public = checked(key, false, error);
-    return m_public != nullptr;
+    if (m_public == nullptr) {
+        return false;
+    }
+    keepPublicDER(m_public);
+    return true;
 }
 
 std::optional<ACData> ACPKeyP256::pkcs8ExportPrivateDER(ACError* error) const
@@ -231,6 +408,18 @@ std::optional<ACData> ACPKeyP256::pkcs8ExportPrivateDER(ACError* error) const
         failWithMessage(error, "Missing Private Key");
         return std::nullopt;
     }
+    BIGNUM* scalar = nullptr;
+    if (m_hasPublicDER && EVP_PKEY_get_bn_param(m_private, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) == 1) {
+        BnPtr secret(scalar);
+        ACData der(PrivateSize);
+        unsigned char* at = std::copy(std::begin(PrivatePrefix), std::end(PrivatePrefix), der.data());
+        if (BN_bn2binpad(secret.get(), at, ScalarSize) == static_cast<int>(ScalarSize)) {
+            at = std::copy(std::begin(PrivatePointTag), std::end(PrivatePointTag), at + ScalarSize);
+            std::copy(m_publicDER.end() - PointSize, m_publicDER.end(), at);
+            return der;
+        }
+    }
+    ERR_clear_error();
     P8Ptr p8(EVP_PKEY2PKCS8(m_private));
     int length = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8.get(), nullptr) : -1;
     if (length <= 0) {
@@ -269,6 +458,9 @@ std::optional<ACData> ACPKeyP256::pkcs7ExportPublicDER(ACError* error) const
     if (key == nullptr) {
         failWithMessage(error, "Missing Public Key");
         return std::nullopt;
+    }
+    if (m_hasPublicDER) {
+        return ACData(m_publicDER.begin(), m_publicDER.end());
     }
     int length = i2d_PUBKEY(key, nullptr);
     if (length <= 0) {

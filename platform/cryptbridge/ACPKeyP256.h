@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,8 +50,15 @@ protected:
     EVP_PKEY* verifyingKey() const noexcept { return m_public != nullptr ? m_public : m_private; }
 
 private:
+    // The public key's DER, made once when the key is (from the uncompressed point when known already): an export
+    // then costs no work of libcrypto's. False (and exports made by libcrypto) when the key's point cannot be had
+    // uncompressed.
+    bool keepPublicDER(EVP_PKEY* key, const unsigned char* known = nullptr);
+
     EVP_PKEY* m_private = nullptr;
     EVP_PKEY* m_public = nullptr;
+    std::array<std::uint8_t, 91> m_publicDER{};
+    bool m_hasPublicDER = false;
 };
 
 // Imports a peer's SubjectPublicKeyInfo DER under the same checks; null with *error set on failure.

@@ -37,12 +37,13 @@ bool finishCopy(const EVP_MAC_CTX* ctx, std::span<const std::uint8_t> data, bool
 
 HmacSha256::HmacSha256(std::span<const std::uint8_t> key) noexcept
 {
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    // Fetched once for the process (a fetched method may be shared by every thread): the derivations make several
+    // states per message.
+    static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     if (mac == nullptr) {
         return;
     }
     m_ctx = EVP_MAC_CTX_new(mac);
-    EVP_MAC_free(mac);
     if (m_ctx == nullptr) {
         return;
     }

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vectors/RawP256Key.h"
 
 #include "vectors/HexBytes.h"
 
@@ -115,6 +123,10 @@ TEST(ACPKeyKeysTest, MalformedImportsAreFrameworkErrors)
     std::vector<std::uint8_t> privateDER(exported.begin(), exported.end());
     auto badScalar = privateDER;
     std::fill(badScalar.begin() + 36, badScalar.begin() + 68, 0xff);
+    // The usual layout with the point of another key.
+    auto otherPoint = privateDER;
+    ACData other = *ACPKeyECDSA().pkcs7ExportPublicDER(&error);
+    std::copy(other.end() - 64, other.end(), otherPoint.end() - 64);
 
     struct Case {
         const char* name;
@@ -126,6 +138,7 @@ TEST(ACPKeyKeysTest, MalformedImportsAreFrameworkErrors)
                           Case{"point off the curve", offCurve, false}, Case{"P-384 key", fromHex(P384Spki), false},
                           Case{"public key as private", good, true}, Case{"empty private", {}, true},
                           Case{"scalar out of range", badScalar, true},
+                          Case{"point of another key", otherPoint, true},
                           Case{"private key as public", privateDER, false}}) {
         SCOPED_TRACE(c.name);
         ACError failure;
@@ -142,6 +155,54 @@ TEST(ACPKeyKeysTest, MalformedImportsAreFrameworkErrors)
     EXPECT_FALSE(ACPKeyECDH::initWithSelfPublicPEM("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", &pem));
     EXPECT_EQ(pem.kind(), ACError::Kind::Framework);
     EXPECT_FALSE(ACPKeyECDH::initWithSelfPrivatePEM("not a key", &pem));
+}
+
+// Keys are read and written in their usual DER forms directly; what is written must be exactly what libcrypto's own
+// encoders write for the key, whatever form the key came in (fresh, a bare scalar, a scalar with leading zero
+// bytes, a compressed point).
+TEST(ACPKeyKeysTest, ExportsAreLibcryptosEncodings)
+{
+    auto reencodedPrivate = [](const ACData& der) {
+        const unsigned char* in = der.data();
+        EVP_PKEY* key = d2i_AutoPrivateKey(nullptr, &in, static_cast<long>(der.size()));
+        PKCS8_PRIV_KEY_INFO* p8 = key ? EVP_PKEY2PKCS8(key) : nullptr;
+        unsigned char* out = nullptr;
+        const int length = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8, &out) : -1;
+        std::string hex = length > 0 ? toHex(std::vector<std::uint8_t>(out, out + length)) : "<refused>";
+        OPENSSL_free(out);
+        PKCS8_PRIV_KEY_INFO_free(p8);
+        EVP_PKEY_free(key);
+        return hex;
+    };
+    auto reencodedPublic = [](const ACData& der) {
+        const unsigned char* in = der.data();
+        EVP_PKEY* key = d2i_PUBKEY(nullptr, &in, static_cast<long>(der.size()));
+        unsigned char* out = nullptr;
+        const int length = key ? i2d_PUBKEY(key, &out) : -1;
+        std::string hex = length > 0 ? toHex(std::vector<std::uint8_t>(out, out + length)) : "<refused>";
+        OPENSSL_free(out);
+        EVP_PKEY_free(key);
+        return hex;
+    };
+    ACError error;
+    std::vector<std::unique_ptr<ACPKeyECDH>> keys;
+    keys.push_back(std::make_unique<ACPKeyECDH>());
+    keys.push_back(ACPKeyECDH::initWithSelfPrivateDER(TestVectors::pkcs8FromScalar({2}), &error));
+    keys.push_back(ACPKeyECDH::initWithSelfPrivateDER(
+        TestVectors::pkcs8FromScalar(fromHex("0000000000000000000000000000000000000000000000000000000000c0ffee")),
+        &error));
+    for (const auto& key : keys) {
+        ASSERT_TRUE(key) << error.text();
+        const ACData privateDER = *key->pkcs8ExportPrivateDER(&error);
+        const ACData publicDER = *key->pkcs7ExportPublicDER(&error);
+        EXPECT_EQ(toHex(privateDER), reencodedPrivate(privateDER));
+        EXPECT_EQ(toHex(publicDER), reencodedPublic(publicDER));
+        // The usual form reads back to the same key.
+        auto again = ACPKeyECDH::initWithSelfPrivateDER(privateDER, &error);
+        ASSERT_TRUE(again) << error.text();
+        EXPECT_EQ(toHex(*again->pkcs8ExportPrivateDER(&error)), toHex(privateDER));
+        EXPECT_EQ(toHex(*again->pkcs7ExportPublicDER(&error)), toHex(publicDER));
+    }
 }
 
 TEST(ACPKeyKeysTest, CompressedPublicKeyExportsUncompressed)
