@@ -1,5 +1,6 @@
 #include "telnet/TelnetMonitoringClient.h"
 
+#include "CommaLocale.h"
 #include "NotificationRecorder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace Sorvane::Communication::Telnet;
+using SorvaneTest::CommaLocale;
 using SorvaneTest::NotificationRecorder;
 
 namespace {
@@ -275,54 +277,6 @@ TEST(TelnetMonitoringClient, ModeWithoutSoloTakesEffectAtOnce)
     EXPECT_TRUE(client.setFrontSolo(true));
     EXPECT_EQ(client.sent.back(), "speaker_function 7 0");
 }
-
-namespace {
-
-// Switches LC_NUMERIC to a locale with a decimal comma; a machine without one gets it built from the locale
-// sources into a folder of the test's own.
-class CommaLocale {
-public:
-    CommaLocale()
-    {
-        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-        _saved = previous ? previous : "C";
-        if (use())
-            return;
-        char folder[] = "/tmp/sorvane-locale-XXXXXX";
-        if (!::mkdtemp(folder))
-            return;
-        _folder = folder;
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 " + _folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0) {
-            ::setenv("LOCPATH", _folder.c_str(), 1);
-            use();
-        }
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_NUMERIC, _saved.c_str());
-        if (!_folder.empty()) {
-            ::unsetenv("LOCPATH");
-            std::error_code ignored;
-            std::filesystem::remove_all(_folder, ignored);
-        }
-    }
-    bool active() const { return _active; }
-
-private:
-    bool use()
-    {
-        _active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
-        return _active;
-    }
-
-    std::string _saved;
-    std::string _folder;
-    bool _active = false;
-};
-
-} // namespace
 
 TEST(TelnetMonitoringClient, NumbersAreWrittenWithAPointInAnyLocale)
 {

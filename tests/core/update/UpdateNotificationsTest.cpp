@@ -1,13 +1,13 @@
 #include "update/CacheSizeChangeNotification.h"
 #include "update/UpdateCommandChangeNotification.h"
 
+#include "CommaLocale.h"
 #include "ScriptedUpdateCommand.h"
 
 #include <Poco/AutoPtr.h>
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 
 using Sorvane::Communication::Update::SimpleUpdateCommand;
@@ -40,10 +40,10 @@ TEST(CacheSizeChangeNotificationTest, DisplayTextInPowersOf1024)
 
 TEST(CacheSizeChangeNotificationTest, DecimalPointInADecimalCommaLocale)
 {
-    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no decimal-comma locale installed";
+    SorvaneTest::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma, and none could be built";
     EXPECT_EQ(CacheSizeChangeNotification::formatSize(1536), "1.50 Ko");
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(UpdateCommandChangeNotificationTest, NamesTheStepAndKeepsItsCommandAlive)
