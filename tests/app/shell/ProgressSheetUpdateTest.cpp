@@ -61,7 +61,7 @@ protected:
     }
 
     // The core reads its settings where GLib put the configuration folder when GTK started, before this test could
-    // move it.
+    // move it: a folder of these tests' own (see the CMakeLists), which they take turns in.
     ProgressSheetUpdateTest()
         : peers("127.0.0.154", 77, 2 * 1024 * 1024, Sorvane::Platform::SettingsStore::defaultPath())
     {
