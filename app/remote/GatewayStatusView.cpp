@@ -51,6 +51,7 @@ GatewayStatusView::GatewayStatusView(GatewayStatusViewModel& viewModel, const Pl
     network_.set_can_shrink(true);
     network_.set_content_fit(Gtk::ContentFit::FILL);
     networkFrame_.put(network_, 0, 0);
+    Platform::setAccessibleLabel(networkFrame_, strings.localized("Network link"));
     networkFrame_.set_valign(Gtk::Align::CENTER);
     append(networkFrame_);
     eucon_.set_from_icon_name(AppResources::symbolName("e.square"));

@@ -31,7 +31,6 @@ IpConnectionView::IpConnectionView(IpConnectionViewModel& viewModel, Prefs& pref
     addressLabel.set_text(strings.localized("IP Address :"));
     addressLabel.set_mnemonic_widget(address_);
     address_.set_placeholder_text(strings.localized("Enter ip address..."));
-    Platform::setAccessibleLabel(address_, strings.localized("IP Address :"));
     legacyMode_.set_label(strings.localized("Legacy mode"));
     builder_.widget<Gtk::Label>("legacy-note").set_text(strings.localized("(For machines up to 3.8 version)"));
     autoConnect_.set_label(strings.localized("Automatically connect"));

@@ -37,6 +37,7 @@ MainView::MainView(MainViewModel& viewModel, const Platform::Strings& strings)
     icon->set_pixel_size(112);
     icon->set_halign(Gtk::Align::CENTER);
     icon->set_opacity(0.92);
+    Platform::setAccessibleLabel(*icon, strings.localized("Sorvane Remote"));
     mark->append(*icon);
     auto* title = Gtk::make_managed<Gtk::Label>(strings.localized("Sorvane Remote"));
     title->add_css_class("placeholder-title");

@@ -12,6 +12,7 @@
 #include "viewmodels/MachineUpdateStatusViewModel.h"
 #include "viewmodels/SelfUpdateViewModel.h"
 
+#include "windowing/Accessibility.h"
 #include "windowing/WindowChrome.h"
 
 #include <gtkmm/headerbar.h>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Context context)
     Platform::setTitlebarTransparent(*this);
     Platform::setTitleHidden(*this);
     Platform::headerBarOf(*this).pack_start(menus_);
+    Platform::setAccessibleLabel(menus_, context.strings.localized("Menu"));
 
     auto& commands = context.commands;
     keys_.bind(GDK_KEY_m, [&commands] { commands.toggleMute(); });
@@ -51,33 +53,33 @@ MainWindow::MainWindow(Context context)
     auto& strings = context.strings;
     auto& service = context.service;
     unitList_ = std::make_unique<SheetPresenter>(
-        *this, context.flags.showingNetworkConnexion, NetworkConnectionView::kWidth, NetworkConnectionView::kHeight,
+        *this, context.flags.showingNetworkConnexion, strings.localized("Sorvane units on local network:"), NetworkConnectionView::kWidth, NetworkConnectionView::kHeight,
         [&strings](std::function<void()> dismiss) { return std::make_unique<NetworkConnectionView>(std::move(dismiss), strings); });
     ip_ = std::make_unique<SheetPresenter>(
-        *this, context.flags.showingIpConnexion, IpConnectionView::kWidth, -1, [this, &strings](std::function<void()> dismiss) {
+        *this, context.flags.showingIpConnexion, strings.localized("Connect to Sorvane"), IpConnectionView::kWidth, -1, [this, &strings](std::function<void()> dismiss) {
             return std::make_unique<IpConnectionView>(ipModel_, context_.prefs, std::move(dismiss), strings);
         });
     backup_ = std::make_unique<SheetPresenter>(
-        *this, context.flags.showingMachineBackupView, MachineBackupView::kWidth, MachineBackupView::kHeight,
+        *this, context.flags.showingMachineBackupView, strings.localized("Machine Backup"), MachineBackupView::kWidth, MachineBackupView::kHeight,
         [&service, &strings](std::function<void()> dismiss) {
             return std::make_unique<MachineBackupView>(std::make_unique<MachineBackupViewModel>(service),
                                                        std::move(dismiss), strings);
         });
     // Each model is made when its sheet opens, for the unit connected then.
     updates_ = std::make_unique<SheetPresenter>(
-        *this, context.flags.showingUpdatesAlert, -1, -1, [this, &service, &strings](std::function<void()> dismiss) {
+        *this, context.flags.showingUpdatesAlert, strings.localized("Check for Software update..."), -1, -1, [this, &service, &strings](std::function<void()> dismiss) {
             return std::make_unique<MessageBoxView>(
                 std::make_unique<MachineUpdateStatusViewModel>(service, service.connectedWith().get(), strings),
                 std::move(dismiss), context_.dialogs, strings);
         });
     progress_ = std::make_unique<SheetPresenter>(
-        *this, viewModel_.updateInProgress, -1, -1, [&service, &strings](std::function<void()> dismiss) {
+        *this, viewModel_.updateInProgress, strings.localized("Update in progress"), -1, -1, [&service, &strings](std::function<void()> dismiss) {
             return std::make_unique<ProgressBarView>(
                 std::make_unique<MachineUpdateProgressViewModel>(service, service.connectedWith().get()),
                 std::move(dismiss), strings);
         });
     selfUpdate_ = std::make_unique<SheetPresenter>(
-        *this, showingSelfUpdate_, -1, -1, [this, &strings](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Widget> {
+        *this, showingSelfUpdate_, strings.localized("Check for Updates..."), -1, -1, [this, &strings](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Widget> {
             if (!selfUpdateOutcome_)
                 return nullptr;
             return std::make_unique<SelfUpdateView>(SelfUpdateViewModel(*selfUpdateOutcome_, strings), context_.dialogs,

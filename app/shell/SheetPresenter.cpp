@@ -4,9 +4,9 @@
 
 namespace Sorvane::App {
 
-SheetPresenter::SheetPresenter(Gtk::Window& parent, Platform::Published<bool>& flag, int width, int height,
-                               Factory factory)
-    : parent_(parent), flag_(flag), width_(width), height_(height), factory_(std::move(factory))
+SheetPresenter::SheetPresenter(Gtk::Window& parent, Platform::Published<bool>& flag, std::string title, int width,
+                               int height, Factory factory)
+    : parent_(parent), flag_(flag), title_(std::move(title)), width_(width), height_(height), factory_(std::move(factory))
 {
     flag_.subscribe([this](bool presented) { show(presented); }).store(cancellables_);
 }
@@ -27,6 +27,7 @@ void SheetPresenter::show(bool presented)
         if (!view)
             return;
         sheet_ = std::make_unique<Platform::Sheet>(parent_, std::move(view), width_, height_);
+        sheet_->window().set_title(title_);
         sheet_->signalDismissed().connect([this] {
             if (flag_.get())
                 flag_.set(false);

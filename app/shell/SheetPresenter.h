@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Sorvane::App {
 
@@ -17,7 +18,9 @@ public:
     // Makes the sheet's view; `dismiss` closes the sheet.
     using Factory = std::function<std::unique_ptr<Gtk::Widget>(std::function<void()> dismiss)>;
 
-    SheetPresenter(Gtk::Window& parent, Platform::Published<bool>& flag, int width, int height, Factory factory);
+    // The title names the sheet for screen readers and window lists; it shows no title bar.
+    SheetPresenter(Gtk::Window& parent, Platform::Published<bool>& flag, std::string title, int width, int height,
+                   Factory factory);
     ~SheetPresenter();
     SheetPresenter(const SheetPresenter&) = delete;
     SheetPresenter& operator=(const SheetPresenter&) = delete;
@@ -30,6 +33,7 @@ private:
 
     Gtk::Window& parent_;
     Platform::Published<bool>& flag_;
+    std::string title_;
     int width_;
     int height_;
     Factory factory_;

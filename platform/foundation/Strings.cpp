@@ -110,6 +110,7 @@ const Strings& Strings::english()
         {"Update progress", "Update progress"},
         {"Backup progress", "Backup progress"},
         {"Unit page", "Unit page"},
+        {"Menu", "Menu"},
     });
     return strings;
 }

@@ -1,5 +1,7 @@
 #include "windowing/WindowChrome.h"
 
+#include "windowing/Accessibility.h"
+
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
@@ -75,6 +77,8 @@ void setTitleHidden(Gtk::Window& window)
     if (dynamic_cast<Gtk::Label*>(bar.get_title_widget()) == nullptr || !bar.get_title_widget()->has_css_class("hidden-title")) {
         auto* empty = Gtk::make_managed<Gtk::Label>();
         empty->add_css_class("hidden-title");
+        // Hidden from sight, not from screen readers.
+        setAccessibleLabel(*empty, window.get_title());
         bar.set_title_widget(*empty);
     }
 }
