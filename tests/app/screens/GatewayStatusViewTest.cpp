@@ -3,6 +3,8 @@
 #include "ScreenFixture.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/listbox.h>
+#include <gtkmm/scrolledwindow.h>
 
 using namespace Sorvane::App;
 using Sorvane::Testing::Rendering;
@@ -61,4 +63,24 @@ TEST_F(GatewayStatusViewTest, AConnectingUnitTurnsTheIndicatorAndTheLinksTakeThe
     proxy().isRemoteNetworkConnected().set(true);
     EXPECT_TRUE(view.midiIndicator().has_css_class("tinted-brand"));
     Rendering(*window_).save("gateway-strip-connected");
+}
+
+TEST_F(GatewayStatusViewTest, ListsDrawNoBackgroundOfTheirOwn)
+{
+    // A list in a scrolled window over a coloured window: the window's colour shows through both.
+    Gtk::Box box;
+    box.set_size_request(200, 120);
+    auto list = Gtk::make_managed<Gtk::ListBox>();
+    auto scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_child(*list);
+    scroller->set_hexpand(true);
+    scroller->set_vexpand(true);
+    box.append(*scroller);
+    auto& window = show(box);
+    Sorvane::Testing::Rendering picture(window);
+    auto inside = picture.at(100, 60);
+    auto edge = picture.at(2, 2);
+    EXPECT_EQ(inside.red, edge.red);
+    EXPECT_EQ(inside.green, edge.green);
+    EXPECT_EQ(inside.blue, edge.blue);
 }

@@ -1,9 +1,13 @@
 #include "resources/AppResources.h"
 #include "resources/NamedColors.h"
 
+#include "windowing/Builder.h"
+
 #include <giomm/resource.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/icontheme.h>
+#include <gtkmm/label.h>
 
 #include <cmath>
 #include <regex>
@@ -45,4 +49,12 @@ TEST(ResourcesTest, EveryImageAndSymbolTheScreensNameIsThere)
     for (const char* symbol : {"e.square", "ipod", "questionmark.circle.fill", "xmark.circle"})
         EXPECT_TRUE(theme->has_icon(AppResources::symbolName(symbol))) << symbol;
     EXPECT_EQ(AppResources::symbolName("e.square"), "sorvane-e-square-symbolic");
+}
+
+TEST(ResourcesTest, ALayoutLookupOfAMissingOrMistypedIdThrows)
+{
+    Sorvane::Platform::Builder builder("/org/sorvane/Remote/ui/message-box.ui");
+    EXPECT_NO_THROW(builder.widget<Gtk::Label>("title"));
+    EXPECT_THROW(builder.widget<Gtk::Label>("no-such-id"), std::logic_error);
+    EXPECT_THROW(builder.widget<Gtk::Button>("title"), std::logic_error);
 }
