@@ -38,6 +38,16 @@ public:
             out.push_back(call.text);
         return out;
     }
+    // What reached the unit: the calls without the feature questions screens ask on the way.
+    std::vector<std::string> commandTexts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& text : texts()) {
+            if (text.rfind("hasMachineFeature", 0) != 0)
+                out.push_back(text);
+        }
+        return out;
+    }
     void clear()
     {
         std::lock_guard lock(mutex_);

@@ -15,21 +15,12 @@ class GatewayStatusViewTest : public Testing::ScreenFixture {
 protected:
     GatewayStatusView& make()
     {
-        model_ = std::make_unique<GatewayStatusViewModel>(proxy());
-        view_ = std::make_unique<GatewayStatusView>(*model_, Sorvane::Platform::Strings::english());
-        view_->set_size_request(640, -1);
-        show(*view_);
-        return *view_;
+        auto& model = keep(std::make_unique<GatewayStatusViewModel>(proxy()));
+        auto& view = keep(std::make_unique<GatewayStatusView>(model, Sorvane::Platform::Strings::english()));
+        view.set_size_request(640, -1);
+        show(view);
+        return view;
     }
-    void TearDown() override
-    {
-        ScreenFixture::TearDown();
-        view_.reset();
-        model_.reset();
-    }
-
-    std::unique_ptr<GatewayStatusViewModel> model_;
-    std::unique_ptr<GatewayStatusView> view_;
 };
 
 } // namespace

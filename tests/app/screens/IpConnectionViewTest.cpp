@@ -11,20 +11,13 @@ class IpConnectionViewTest : public Testing::ScreenFixture {
 protected:
     IpConnectionView& make()
     {
-        model_ = std::make_unique<IpConnectionViewModel>(proxy());
-        view_ = std::make_unique<IpConnectionView>(*model_, *prefs_, [this] { ++dismissed_; }, Sorvane::Platform::Strings::english());
-        show(*view_);
-        return *view_;
-    }
-    void TearDown() override
-    {
-        ScreenFixture::TearDown();
-        view_.reset();
-        model_.reset();
+        auto& model = keep(std::make_unique<IpConnectionViewModel>(proxy()));
+        auto& view = keep(std::make_unique<IpConnectionView>(model, *prefs_, [this] { ++dismissed_; },
+                                                             Sorvane::Platform::Strings::english()));
+        show(view);
+        return view;
     }
 
-    std::unique_ptr<IpConnectionViewModel> model_;
-    std::unique_ptr<IpConnectionView> view_;
     int dismissed_ = 0;
 };
 

@@ -33,18 +33,12 @@ class MessageBoxViewTest : public Testing::ScreenFixture {
 protected:
     MessageBoxView& make(std::unique_ptr<IMessageBoxViewModel> model)
     {
-        view_ = std::make_unique<MessageBoxView>(std::move(model), [this] { ++dismissed_; }, dialogs_, strings_);
-        show(*view_);
-        return *view_;
-    }
-    void TearDown() override
-    {
-        ScreenFixture::TearDown();
-        view_.reset();
+        auto& view = keep(std::make_unique<MessageBoxView>(std::move(model), [this] { ++dismissed_; }, dialogs_, strings_));
+        show(view);
+        return view;
     }
 
     Testing::FakeDialogs dialogs_;
-    std::unique_ptr<MessageBoxView> view_;
     int dismissed_ = 0;
 };
 

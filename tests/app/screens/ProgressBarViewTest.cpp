@@ -14,20 +14,12 @@ class ProgressBarViewTest : public Testing::ScreenFixture {
 protected:
     ProgressBarView& make(const MachinePtr& unit)
     {
-        view_ = std::make_unique<ProgressBarView>(std::make_unique<MachineUpdateProgressViewModel>(proxy(), unit),
-                                                  [this] { ++dismissed_; }, Sorvane::Platform::Strings::english());
-        show(*view_);
-        return *view_;
-    }
-    void TearDown() override
-    {
-        ScreenFixture::TearDown();
-        view_.reset();
-        backup_.reset();
+        auto& view = keep(std::make_unique<ProgressBarView>(std::make_unique<MachineUpdateProgressViewModel>(proxy(), unit),
+                                                            [this] { ++dismissed_; }, Sorvane::Platform::Strings::english()));
+        show(view);
+        return view;
     }
 
-    std::unique_ptr<ProgressBarView> view_;
-    std::unique_ptr<MachineBackupView> backup_;
     int dismissed_ = 0;
 };
 
@@ -84,14 +76,14 @@ TEST_F(ProgressBarViewTest, TheBackupSheetShowsTheUnitsBackup)
     unit->backupMessage.set("Saving the unit's configuration…");
     unit->backupProgress.set(0.4f);
     int closed = 0;
-    backup_ = std::make_unique<MachineBackupView>(std::make_unique<MachineBackupViewModel>(proxy()), [&] { ++closed; },
-                                                  Sorvane::Platform::Strings::english());
-    show(*backup_);
-    EXPECT_EQ(backup_->get_width(), MachineBackupView::kWidth);
-    EXPECT_EQ(backup_->get_height(), MachineBackupView::kHeight);
-    EXPECT_NEAR(backup_->bar().get_fraction(), 0.4, 1e-6);
-    EXPECT_EQ(backup_->messageLabel().get_text(), "Saving the unit's configuration…");
+    auto& backup = keep(std::make_unique<MachineBackupView>(std::make_unique<MachineBackupViewModel>(proxy()),
+                                                            [&] { ++closed; }, Sorvane::Platform::Strings::english()));
+    show(backup);
+    EXPECT_EQ(backup.get_width(), MachineBackupView::kWidth);
+    EXPECT_EQ(backup.get_height(), MachineBackupView::kHeight);
+    EXPECT_NEAR(backup.bar().get_fraction(), 0.4, 1e-6);
+    EXPECT_EQ(backup.messageLabel().get_text(), "Saving the unit's configuration…");
     Rendering(*window_).save("backup-sheet");
-    click(backup_->closeButton());
+    click(backup.closeButton());
     EXPECT_EQ(closed, 1);
 }

@@ -6,6 +6,7 @@
 #include <gtkmm/window.h>
 
 #include <memory>
+#include <vector>
 
 namespace Sorvane::App::Testing {
 
@@ -20,7 +21,19 @@ protected:
             window_.reset();
         }
         Sorvane::Testing::pump();
+        // Views before their models: the last kept goes first.
+        while (!kept_.empty())
+            kept_.pop_back();
         ProxyFixture::TearDown();
+    }
+
+    // Keeps a view or model until the test ends (after its window has gone).
+    template <class T>
+    T& keep(std::unique_ptr<T> object)
+    {
+        T& kept = *object;
+        kept_.push_back(std::shared_ptr<void>(std::move(object)));
+        return kept;
     }
 
     // Shows the view as the only content of a window, laid out.
@@ -47,6 +60,7 @@ protected:
     static void click(Gtk::Widget& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
     std::unique_ptr<Gtk::Window> window_;
+    std::vector<std::shared_ptr<void>> kept_;
 };
 
 } // namespace Sorvane::App::Testing

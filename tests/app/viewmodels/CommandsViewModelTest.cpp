@@ -18,16 +18,7 @@ public:
 
 class CommandsViewModelTest : public Testing::ProxyFixture {
 protected:
-    // What reached the unit, without the feature questions asked on the way.
-    std::vector<std::string> commands() const
-    {
-        std::vector<std::string> out;
-        for (const auto& text : core_.texts()) {
-            if (text.rfind("hasMachineFeature", 0) != 0)
-                out.push_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> commands() const { return core_.commandTexts(); }
 
     CommandsViewModel& model()
     {
