@@ -126,7 +126,8 @@ std::unique_ptr<Gtk::Window> SorvaneApp::makeWindow(AppWindow window)
     if (window == AppWindow::main) {
         auto main = std::make_unique<MainWindow>(
             MainWindow::Context{s.service, s.prefs, flags_, *commands_, s.dialogs, s.strings, menus_->menubar()});
-        main->signal_map().connect([this] { mainWindowAppeared(); });
+        // Once the window has shown its first frame: the sheets of the start steps come over a drawn window.
+        main->signal_map().connect([this] { Glib::signal_idle().connect_once([this] { mainWindowAppeared(); }); });
         made = std::move(main);
     } else {
         made = std::make_unique<SecondaryWindow>(window, flags_, s.strings);

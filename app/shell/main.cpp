@@ -57,6 +57,8 @@ void reportFirstFrame(const Glib::RefPtr<App::SorvaneApp>& app)
 int main(int argc, char* argv[])
 {
     Glib::set_application_name("Sorvane Remote");
+    // The application is dark: loading the dark theme at once saves loading the light one first.
+    g_setenv("GTK_THEME", "Adwaita:dark", FALSE);
     App::AppResources::installFonts();
     Platform::CrashReporter::install(Platform::CrashReporter::defaultFolder(), SORVANE_VERSION);
     Platform::GtkDialogs dialogs;

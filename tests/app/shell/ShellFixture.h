@@ -75,6 +75,8 @@ protected:
         auto* main = app().mainWindow();
         EXPECT_NE(main, nullptr);
         EXPECT_TRUE(Sorvane::Testing::presentAndWait(*main));
+        // The start steps run once the window has drawn itself.
+        EXPECT_TRUE(Sorvane::Testing::pumpUntil([&] { return app().flags().showingSorvaneWindow.get(); }));
         return *main;
     }
 
