@@ -7,11 +7,40 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Each test process gets XDG folders of its own before GTK (and GLib's cache of them) starts: tests that run
+// at once must not share a settings file.
+void giveTheProcessItsOwnFolders()
+{
+    static std::string folder;
+    std::string pattern = std::string(g_get_tmp_dir()) + "/sorvane-ui-test-XXXXXX";
+    if (g_mkdtemp(pattern.data()) == nullptr)
+        return;
+    folder = pattern;
+    for (const char* name : {"config", "cache", "data", "state"})
+        g_mkdir_with_parents((folder + "/" + name).c_str(), 0700);
+    g_setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), TRUE);
+    g_setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), TRUE);
+    g_setenv("XDG_DATA_HOME", (folder + "/data").c_str(), TRUE);
+    g_setenv("XDG_STATE_HOME", (folder + "/state").c_str(), TRUE);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (!::testing::GTEST_FLAG(list_tests)) {
+        giveTheProcessItsOwnFolders();
         // One renderer for every picture, the X display Xvfb gives, no accessibility bus in-process (the
         // scenarios that drive the application from outside have their own), no settings written anywhere.
         g_setenv("GDK_BACKEND", "x11", FALSE);
