@@ -10,11 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
 // Each test process gets XDG folders of its own before GTK (and GLib's cache of them) starts: tests that run
-// at once must not share a settings file.
+// at once must not share a settings file. A folder the test's own environment chose stays; the run's common
+// folders (scripts/with-xvfb names them in SORVANE_RUN_FOLDER) or none are replaced.
+bool chosenByTheTest(const char* variable)
+{
+    const char* value = g_getenv(variable);
+    const char* run = g_getenv("SORVANE_RUN_FOLDER");
+    if (value == nullptr || *value == '\0')
+        return false;
+    return run == nullptr || *run == '\0' || std::string(value).rfind(run, 0) != 0;
+}
+
 void giveTheProcessItsOwnFolders()
 {
     static std::string folder;
@@ -24,10 +35,11 @@ void giveTheProcessItsOwnFolders()
     folder = pattern;
     for (const char* name : {"config", "cache", "data", "state"})
         g_mkdir_with_parents((folder + "/" + name).c_str(), 0700);
-    g_setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), TRUE);
-    g_setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), TRUE);
-    g_setenv("XDG_DATA_HOME", (folder + "/data").c_str(), TRUE);
-    g_setenv("XDG_STATE_HOME", (folder + "/state").c_str(), TRUE);
+    for (auto [variable, name] : {std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_CACHE_HOME", "/cache"},
+                                  std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_STATE_HOME", "/state"}}) {
+        if (!chosenByTheTest(variable))
+            g_setenv(variable, (folder + name).c_str(), TRUE);
+    }
     std::atexit([] {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
