@@ -54,10 +54,16 @@ void BM_PublicationToCallback(benchmark::State& state)
                  R"j("vantorix":{"volume":{"volume":-20,"mute":false},"preset":{"available":[],"current":{"id":1}}},)j"
                  R"j("metapresets":{"available":[],"current":{"id":-1}},"monitoring":{"remote":{}}})j");
     core_set_service_callback(nullptr, &onMessage);
+    // Each repetition connects anew: it waits for its own connection's initialization.
+    long initialized;
+    {
+        std::lock_guard lock(arrivals.mutex);
+        initialized = arrivals.initializations;
+    }
     core_connect(kUnitAddress, 2, "bench");
     {
         std::unique_lock lock(arrivals.mutex);
-        if (!arrivals.changed.wait_for(lock, std::chrono::seconds(10), [] { return arrivals.initializations > 0; })) {
+        if (!arrivals.changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals.initializations > initialized; })) {
             state.SkipWithError("the core did not connect to the fake unit");
             return;
         }

@@ -52,10 +52,16 @@ void BM_StateLineToCallback(benchmark::State& state)
     SorvaneTest::TelnetUnitPeer unit(kUnitAddress, 44100);
     unit.setStateDump({"IDENTS kx4"});
     core_set_service_callback(nullptr, &onMessage);
+    // Each repetition connects anew: it waits for its own connection's initialization.
+    long initialized;
+    {
+        std::lock_guard lock(arrivals.mutex);
+        initialized = arrivals.initializations;
+    }
     core_connect(kUnitAddress, 1, "bench");
     {
         std::unique_lock lock(arrivals.mutex);
-        if (!arrivals.changed.wait_for(lock, std::chrono::seconds(5), [] { return arrivals.initializations > 0; })) {
+        if (!arrivals.changed.wait_for(lock, std::chrono::seconds(5), [&] { return arrivals.initializations > initialized; })) {
             state.SkipWithError("the core did not connect to the emulated unit");
             return;
         }
