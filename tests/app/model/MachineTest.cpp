@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <thread>
 #include <unistd.h>
 
 using namespace Sorvane::App;
@@ -259,4 +260,93 @@ TEST_F(PrefsTest, DamagedLastMachineMeansNoLastUnitAndCacheSizeIsStored)
     EXPECT_EQ(store.string("cache_size_preference"), "1 MB");
     Prefs again(store, queue_);
     EXPECT_EQ(again.cacheSize.get(), "1 MB");
+}
+
+TEST_F(PrefsTest, AFirstStartHasTheDefaultsAndEveryAssignmentIsSavedFromTheMainQueue)
+{
+    Sorvane::Platform::SettingsStore store(file());
+    Prefs prefs(store, queue_);
+    EXPECT_FALSE(prefs.lastMachine.get());
+    EXPECT_FALSE(prefs.autoConnect.get());
+    EXPECT_FALSE(prefs.enableEuCon.get());
+    EXPECT_EQ(prefs.audioMetersMode.get(), 0);
+    EXPECT_FALSE(prefs.clearCache.get());
+    EXPECT_FALSE(prefs.cacheSize.get());
+
+    // Each write reads the value current when it runs: true then false stores false.
+    prefs.autoConnect.set(true);
+    prefs.autoConnect.set(false);
+    prefs.enableEuCon.set(true);
+    prefs.audioMetersMode.set(1);
+    EXPECT_FALSE(store.contains("autoConnect"));
+    queue_.drain();
+    EXPECT_EQ(store.boolean("autoConnect"), false);
+    EXPECT_EQ(store.boolean("enableEuCon"), true);
+    EXPECT_EQ(store.integer("audioMetersMode"), 1);
+    EXPECT_FALSE(store.contains("clear_cache_preference")) << "read, never written";
+
+    Prefs again(store, queue_);
+    EXPECT_TRUE(again.enableEuCon.get());
+    EXPECT_EQ(again.audioMetersMode.get(), 1);
+}
+
+TEST_F(PrefsTest, TheLastUnitIsEncodedWhenAssignedAndNoneRemovesItsKey)
+{
+    Sorvane::Platform::SettingsStore store(file());
+    Prefs prefs(store, queue_);
+    auto first = Machine::make("10.0.0.5", Machine::ConnexionMode::telnet);
+    first->name = "First";
+    auto second = Machine::make("10.0.0.6", Machine::ConnexionMode::webSocket);
+    second->name = "Second";
+    // The write stores the unit as it was when assigned, whatever changes before the write runs.
+    prefs.lastMachine.set(first);
+    first->name = "Renamed after";
+    queue_.drain();
+    EXPECT_EQ(Machine::decode(store.string("lastMachine").value_or(""))->name, "First");
+    // Two assignments in a row store both encodings in order: the later wins.
+    prefs.lastMachine.set(first);
+    prefs.lastMachine.set(second);
+    queue_.drain();
+    auto stored = Machine::decode(store.string("lastMachine").value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "Second");
+
+    prefs.lastMachine.set(std::nullopt);
+    prefs.cacheSize.set("2 MB");
+    prefs.cacheSize.set(std::nullopt);
+    queue_.drain();
+    EXPECT_FALSE(store.contains("lastMachine"));
+    EXPECT_FALSE(store.contains("cache_size_preference"));
+}
+
+TEST_F(PrefsTest, AStoredLastUnitOfAnotherKindIsNoneAndOnlyAnUnreadableOneIsSaid)
+{
+    Sorvane::Platform::SettingsStore store(file());
+    store.setInteger("lastMachine", 12);
+    ::testing::internal::CaptureStdout();
+    {
+        Prefs prefs(store, queue_);
+        EXPECT_FALSE(prefs.lastMachine.get());
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    store.setString("lastMachine", "{not json");
+    ::testing::internal::CaptureStdout();
+    Prefs prefs(store, queue_);
+    EXPECT_FALSE(prefs.lastMachine.get());
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("lastMachine"), std::string::npos);
+}
+
+TEST_F(PrefsTest, AnAssignmentFromAnotherThreadHappensOnTheMainThread)
+{
+    Sorvane::Platform::SettingsStore store(file());
+    Prefs prefs(store, queue_);
+    std::thread::id changedOn;
+    auto subscription = prefs.autoConnect.onChange([&](bool) { changedOn = std::this_thread::get_id(); });
+    std::thread([&] { prefs.assign([](Prefs& p) { p.autoConnect.set(true); }); }).join();
+    EXPECT_FALSE(prefs.autoConnect.get()) << "not before the main queue runs";
+    queue_.drain();
+    EXPECT_TRUE(prefs.autoConnect.get());
+    EXPECT_EQ(changedOn, std::this_thread::get_id());
+    prefs.assign([](Prefs& p) { p.enableEuCon.set(true); });
+    EXPECT_TRUE(prefs.enableEuCon.get()) << "on the main thread at once";
 }
