@@ -350,3 +350,21 @@ TEST_F(PrefsTest, AnAssignmentFromAnotherThreadHappensOnTheMainThread)
     prefs.assign([](Prefs& p) { p.enableEuCon.set(true); });
     EXPECT_TRUE(prefs.enableEuCon.get()) << "on the main thread at once";
 }
+
+TEST(MachineScreenFormsTest, DetailsTextAndTheConnectionModeCountedFromZero)
+{
+    Machine unit("10.0.0.9", Machine::ConnexionMode::telnet);
+    EXPECT_EQ(unit.detailsText(), "");
+    EXPECT_EQ(unit.connexionModeIndex(), 0);
+    unit.version = "4.3.1";
+    EXPECT_EQ(unit.detailsText(), "4.3.1");
+    unit.systemType = "DEV";
+    EXPECT_EQ(unit.detailsText(), "4.3.1 DEV");
+    unit.classId = Machine::HlxType::ostra;
+    unit.systemRelease = "5.0";
+    EXPECT_EQ(unit.detailsText(), "5.0 DEV") << "the newer models show their system release";
+    unit.connectMode = Machine::ConnexionMode::webSocket;
+    EXPECT_EQ(unit.connexionModeIndex(), 1);
+    unit.connectMode = Machine::ConnexionMode::both;
+    EXPECT_EQ(unit.connexionModeIndex(), 2);
+}
