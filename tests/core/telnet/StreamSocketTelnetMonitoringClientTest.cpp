@@ -158,6 +158,8 @@ TEST(TelnetSession, FilteredAndRewrittenCommands)
     Connection c("127.0.0.34");
     c.peer.setBanner("Welcome on Sorvane Vantorix (Version 4.0.1, ID 8388609)"); // class 8
     c.peer.setStateDump({"VOLUME -20.5"});
+    // Both steps go from the volume the unit last reported: an answer to the first must not arrive between them.
+    c.peer.setAnswerSetters(false);
     ASSERT_TRUE(c.connectAndRun());
     c.peer.waitForCommand("get_current_state");
     for (const char* local : {"ftp_backup now", "open_vnc", "mic_upload", "prefs", "cloud_sync"})
@@ -174,6 +176,10 @@ TEST(TelnetSession, FilteredAndRewrittenCommands)
     EXPECT_EQ(c.peer.popCommandWait(), "volume -21.5");
     EXPECT_EQ(c.peer.popCommandWait(), "power_off_SECURED_Q7ZK2M9XW4");
     EXPECT_EQ(c.peer.popCommandWait(), "mute 0");
+    c.peer.sendLines({"VOLUME -19.5"});
+    ASSERT_TRUE(waitUntil([&] { return c.client.volume() == -19.5f; }));
+    EXPECT_TRUE(c.client.send("dvol-"));
+    EXPECT_EQ(c.peer.popCommandWait(), "volume -20.5") << "the next step goes from the unit's new volume";
     EXPECT_TRUE(log.contains("[network/telnet] Remote CMD: power_off_SECURED_**********"));
     EXPECT_FALSE(log.contains("Q7ZK2M9XW4")) << "the access code is never logged";
 }
