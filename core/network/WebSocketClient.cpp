@@ -159,8 +159,9 @@ void WebSocketClient::receiveFrames()
         const int opcode = flags & WebSocket::FRAME_OP_BITMASK;
         switch (opcode) {
         case WebSocket::FRAME_OP_PING:
-            sendFrame(_frame.begin(), length, int(WebSocket::FRAME_FLAG_FIN) | int(WebSocket::FRAME_OP_PONG));
+            // Seen before it is answered: a peer that has its PONG finds the PING already counted.
             onControlFrame(opcode, _frame.begin(), length);
+            sendFrame(_frame.begin(), length, int(WebSocket::FRAME_FLAG_FIN) | int(WebSocket::FRAME_OP_PONG));
             break;
         case WebSocket::FRAME_OP_PONG:
             onControlFrame(opcode, _frame.begin(), length);

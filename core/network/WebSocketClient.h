@@ -42,7 +42,7 @@ public:
 protected:
     // A text, binary or continuation frame; the bytes are valid during the call only.
     virtual void onFrame(const char* payload, std::size_t length, int flags);
-    // A PING, PONG or CLOSE, after the client has answered it.
+    // A PING, PONG or CLOSE, before the client answers it.
     virtual void onControlFrame(int opcode, const char* payload, std::size_t length);
 
     void onReadable() override;
