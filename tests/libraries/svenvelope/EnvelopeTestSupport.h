@@ -16,6 +16,7 @@
 
 #include "LibraryErrors.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,14 +37,27 @@ inline std::string thrown(const std::function<void()>& run)
 }
 
 // Runs the body within one second of the crypto libraries' clock, again when the second turned meanwhile; the body
-// gets that second.
+// gets that second. An attempt's failures are held back and count only when its second held still: what the body
+// reads from the clock is then the second it was given.
 inline void atOneSecond(const std::function<void(std::int64_t)>& body)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
+        ::testing::TestPartResultArray results;
         const std::int64_t second = svcrypto::TimeDriver::instance().now();
-        body(second);
-        if (svcrypto::TimeDriver::instance().now() == second)
-            return;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter holdBack(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            body(second);
+        }
+        if (svcrypto::TimeDriver::instance().now() != second)
+            continue;
+        for (int i = 0; i < results.size(); ++i) {
+            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+            if (result.failed())
+                ADD_FAILURE_AT(result.file_name() ? result.file_name() : "(unknown)", result.line_number())
+                    << result.message();
+        }
+        return;
     }
     FAIL() << "the clock never held still for a second";
 }

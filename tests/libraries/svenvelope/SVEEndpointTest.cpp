@@ -136,9 +136,10 @@ TEST(SVEEndpoint, ExpiredPeerTokenIsRefusedOnlyWithTheCheckOn)
 TEST(SVEEndpoint, ExpiryIsZeroAndFalseWithTheCheckOff)
 {
     Requester requester;
-    requester.request.start(now() - 100);
+    const std::int64_t expiry = now() - 100;
+    requester.request.start(expiry);
     EXPECT_TRUE(requester.request.isExpired());
-    EXPECT_EQ(requester.request.expiresAt(), now() - 100 + 10);
+    EXPECT_EQ(requester.request.expiresAt(), expiry + 10);
     requester.request.setExpiryCheck(false);
     EXPECT_FALSE(requester.request.isExpired());
     EXPECT_EQ(requester.request.expiresAt(), 0);

@@ -69,21 +69,24 @@ TEST(SVESession, NewEndpointCarriesTheSessionRulesAndReplacesTheLastOne)
 {
     const svcrypto::Identifier id = svcrypto::Identifier::generate();
     for (const std::int32_t mode : {SVESession::OwnTimer, SVESession::EndpointTimer}) {
-        SVESession session;
-        session.setup(id, mode, 60, 7);
-        session.newRequest(Ref<NoteReaderFactory>::make());
-        const svenvelope::SVEEndpoint* first = session.endpoint();
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->expiryCheck(), mode == SVESession::EndpointTimer);
-        EXPECT_EQ(first->expiryMargin(), 7);
-        EXPECT_EQ(first->context().localIdentifier(), id);
-        EXPECT_EQ(first->context().createdAt() + 60, session.expiryTime());
-        const std::string firstToken = session.localToken();
+        // The session's timer and the endpoint's creation read the clock each: within one second they agree.
+        atOneSecond([&](std::int64_t) {
+            SVESession session;
+            session.setup(id, mode, 60, 7);
+            session.newRequest(Ref<NoteReaderFactory>::make());
+            const svenvelope::SVEEndpoint* first = session.endpoint();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->expiryCheck(), mode == SVESession::EndpointTimer);
+            EXPECT_EQ(first->expiryMargin(), 7);
+            EXPECT_EQ(first->context().localIdentifier(), id);
+            EXPECT_EQ(first->context().createdAt() + 60, session.expiryTime());
+            const std::string firstToken = session.localToken();
 
-        session.newQueryReply(Ref<NoteWriterFactory>::make(), Ref<NoteReaderFactory>::make(), "t", 1,
-                              firstToken.data(), firstToken.size());
-        EXPECT_NE(session.endpoint(), nullptr);
-        EXPECT_NE(session.localToken(), firstToken);
-        EXPECT_EQ(session.endpoint()->context().peerIdentifier(), id) << "the query-reply read the peer's token";
+            session.newQueryReply(Ref<NoteWriterFactory>::make(), Ref<NoteReaderFactory>::make(), "t", 1,
+                                  firstToken.data(), firstToken.size());
+            EXPECT_NE(session.endpoint(), nullptr);
+            EXPECT_NE(session.localToken(), firstToken);
+            EXPECT_EQ(session.endpoint()->context().peerIdentifier(), id) << "the query-reply read the peer's token";
+        });
     }
 }
