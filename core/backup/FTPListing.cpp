@@ -1,7 +1,5 @@
 #include "backup/FTPListing.h"
 
-#include "base/FileSystem.h"
-
 #include <Poco/RegularExpression.h>
 #include <Poco/String.h>
 
@@ -69,16 +67,6 @@ std::vector<std::string> FTPListing::splitLines(const std::string& reply)
         start = end + 1;
     }
     return lines;
-}
-
-bool FTPListing::isSafeName(const std::string& name)
-{
-    if (!Communication::Network::FileSystem::isPlainFileName(name) || name.find('\\') != std::string::npos)
-        return false;
-    for (const char c : name)
-        if (isControl(static_cast<unsigned char>(c)))
-            return false;
-    return true;
 }
 
 std::string FTPListing::printable(const std::string& text)

@@ -30,9 +30,6 @@ public:
     std::optional<FTPListingEntry> parseLine(const std::string& line) const;
     // The reply's lines, each trimmed, empty ones dropped. Lines end at "\n", with or without "\r" before it.
     static std::vector<std::string> splitLines(const std::string& reply);
-    // True for a name that can become one local file name as it stands: not empty, not "." or "..", and without
-    // "/", "\\", NUL or any other control character (a line end in a name would also end an FTP command).
-    static bool isSafeName(const std::string& name);
     // The text with every control character shown as '?', for log lines and messages.
     static std::string printable(const std::string& text);
 

@@ -394,7 +394,7 @@ bool FTPMachineBackup::list(const std::string& remotePath, const std::string& lo
         }
         if (entry->kind == 'd' && (entry->name == "." || entry->name == ".."))
             continue;
-        if (!FTPListing::isSafeName(entry->name)) {
+        if (!FileSystem::isPlainFileName(entry->name)) {
             logLine(LogWarning, "[network/ftp] Skipped '%s' in '%s': not a plain file name",
                     FTPListing::printable(entry->name).c_str(), shownPath.c_str());
             continue;

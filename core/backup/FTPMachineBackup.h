@@ -24,7 +24,7 @@ namespace Sorvane::Legacy {
 // once logged in, 0.1 once the tree is listed, then 0.1 + 0.9 x files done / files, and 1 when every file is in;
 // after a cancel it stays where it was.
 //
-// Every name from the server must be a plain file name (FTPListing::isSafeName) and every local path stays under
+// Every name from the server must be a plain file name (FileSystem::isPlainFileName) and every local path stays under
 // the new folder; links and unsafe names are skipped with a warning. Files are created, never appended to, and a
 // file whose transfer failed is removed. Any failure (connection, login, listing, a file, a cancel) stops the
 // backup and leaves the files already copied; succeeded() and resultMessage() then say what failed.

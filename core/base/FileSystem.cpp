@@ -221,8 +221,12 @@ std::string FileSystem::joinPath(const std::string& folder, const std::string& n
 
 bool FileSystem::isPlainFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
 }
 
 std::optional<std::string> FileSystem::resolve(const std::string& name, FolderKind kind) const

@@ -52,7 +52,8 @@ public:
     // Poco::PathSyntaxException for a name that would leave the folder. An empty folder takes any non-empty name.
     static std::string joinPath(const std::string& folder, const std::string& name);
 
-    // True for a single file name: not empty, not "." or "..", no "/" and no NUL.
+    // True for a single file name: not empty, not "." or "..", and without "/", "\\", NUL or any other control
+    // character (a line end in a name would also end a command or a log line).
     static bool isPlainFileName(const std::string& name);
 
     bool exists(const std::string& name, FolderKind kind) const;

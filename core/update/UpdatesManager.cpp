@@ -46,14 +46,6 @@ std::string withSlash(std::string folder)
     return folder;
 }
 
-bool hasControlCharacter(const std::string& text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-}
-
 bool removeFrom(std::list<Poco::AutoPtr<SimpleUpdateCommand>>& list, const SimpleUpdateCommand* command,
                 Poco::AutoPtr<SimpleUpdateCommand>& removed)
 {
@@ -110,8 +102,7 @@ std::optional<std::string> UpdatesManager::imagePath(const std::string& imageUrl
                 continue;
             const auto slash = value.find_last_of('/');
             const std::string file = slash == std::string::npos ? value : value.substr(slash + 1);
-            if (!FileSystem::isPlainFileName(file) || file.find('\\') != std::string::npos ||
-                hasControlCharacter(file))
+            if (!FileSystem::isPlainFileName(file))
                 return std::nullopt;
             return _cacheFolder + file;
         }

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as a LIST reply through the listing reader, and holds it to what the backup relies on: a
-// name it calls safe stays one file name inside the folder it is joined to, and printable text has no controls.
+// plain file name stays one file name inside the folder it is joined to, and printable text has no controls.
 
 #include "backup/FTPListing.h"
 
@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using Sorvane::Communication::Network::FileSystem;
     using Sorvane::Legacy::FTPListing;
     static const FTPListing listing;
     const std::string reply(reinterpret_cast<const char*>(data), size);
@@ -20,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
                 std::abort();
         const auto entry = listing.parseLine(line);
-        if (!entry || !FTPListing::isSafeName(entry->name))
+        if (!entry || !FileSystem::isPlainFileName(entry->name))
             continue;
         const std::string folder = "/backup/1234/2024-03-05 07.08/";
-        const std::string local = Sorvane::Communication::Network::FileSystem::joinPath(folder, entry->name);
+        const std::string local = FileSystem::joinPath(folder, entry->name);
         if (local != folder + entry->name)
             std::abort();
     }

@@ -60,15 +60,8 @@ TEST(FTPListingTest, LinesSplitAtEitherLineEndAndAreTrimmed)
     EXPECT_TRUE(FTPListing::splitLines("\r\n \r\n").empty());
 }
 
-TEST(FTPListingTest, OnlyPlainNamesAreSafe)
+TEST(FTPListingTest, ControlCharactersArePrintedAsQuestionMarks)
 {
-    for (const char* name : {"a.ogf", "a b.ogf", "Config_1.ogf", "...", "Préset", ".hidden"})
-        EXPECT_TRUE(FTPListing::isSafeName(name)) << name;
-    for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
-                                   std::string("/etc/x"), std::string("a\\b"), std::string("..\\..\\x"),
-                                   std::string("a\0b", 3), std::string("a\nDELE b"), std::string("\x1b[31mred"),
-                                   std::string("tab\there"), std::string("del\x7f")})
-        EXPECT_FALSE(FTPListing::isSafeName(name)) << FTPListing::printable(name);
     EXPECT_EQ(FTPListing::printable("a\r\nb\x1b"), "a??b?");
 }
 

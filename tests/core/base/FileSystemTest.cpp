@@ -204,13 +204,18 @@ TEST(FileSystemJoinTest, NamesNeverLeaveTheirFolder)
     EXPECT_THROW(FileSystem::joinPath("/h/", std::string("a\0b", 3)), Poco::PathSyntaxException);
 }
 
+// Names from a unit's FTP listing and the update service's image links.
 TEST(FileSystemJoinTest, PlainFileNames)
 {
-    for (const char* name : {"image.bin", "a b", ".hidden", "x..y"})
+    for (const char* name : {"image.bin", "a b", ".hidden", "x..y", "a.ogf", "a b.ogf", "Config_1.ogf", "...",
+                             "Préset"})
         EXPECT_TRUE(FileSystem::isPlainFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "a/b", "/abs", "dir/"})
-        EXPECT_FALSE(FileSystem::isPlainFileName(name)) << name;
-    EXPECT_FALSE(FileSystem::isPlainFileName(std::string("a\0b", 3)));
+    for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
+                                   std::string("/abs"), std::string("dir/"), std::string("../x"),
+                                   std::string("/etc/x"), std::string("a\\b"), std::string("..\\..\\x"),
+                                   std::string("a\0b", 3), std::string("a\nDELE b"), std::string("\x1b[31mred"),
+                                   std::string("tab\there"), std::string("del\x7f")})
+        EXPECT_FALSE(FileSystem::isPlainFileName(name)) << ::testing::PrintToString(name);
 }
 
 TEST_F(FileSystemTest, EscapingNamesAreRefusedAndLogged)
