@@ -2,11 +2,12 @@
 // to the unit; it runs in a private network namespace, since the unit listens on its fixed telnet port.
 
 #include "service/Application.h"
-#include "base/Logger.h"
 
 #include "telnet/StreamSocketTelnetMonitoringClient.h"
 
+#include "LogCapture.h"
 #include "TelnetUnitPeer.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +15,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
 using Sorvane::Application;
 using Sorvane::Communication::Telnet::StreamSocketTelnetMonitoringClient;
+using SorvaneTest::LogCapture;
 using SorvaneTest::TelnetUnitPeer;
 using namespace std::chrono_literals;
-
-std::mutex logMutex;
-std::vector<std::string> logLines;
-
-void captureLog(int, const char* text)
-{
-    std::lock_guard lock(logMutex);
-    logLines.emplace_back(text);
-}
-
-bool logContains(const std::string& part)
-{
-    std::lock_guard lock(logMutex);
-    for (const auto& line : logLines)
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
-}
 
 class ApplicationPowerOff : public testing::Test {
 protected:
@@ -54,14 +36,13 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         configHome = folder;
         setenv("XDG_CONFIG_HOME", folder, 1);
-        Sorvane::setLogMaskForTesting(0x1F);
-        Sorvane::setLogSink(&captureLog);
+        log = std::make_unique<LogCapture>(0x1F);
     }
 
     static void TearDownTestSuite()
     {
         Application::instance().shutdown();
-        Sorvane::setLogSink(nullptr);
+        log.reset();
         std::filesystem::remove_all(configHome);
     }
 
@@ -82,12 +63,12 @@ protected:
             return nullptr;
         auto client = std::dynamic_pointer_cast<StreamSocketTelnetMonitoringClient>(
             Application::instance().currentMonitoringClient());
-        for (int i = 0; client && i < 300 && client->sessionState() != StreamSocketTelnetMonitoringClient::Running; ++i)
-            std::this_thread::sleep_for(10ms);
-        return client && client->sessionState() == StreamSocketTelnetMonitoringClient::Running ? client : nullptr;
+        const auto running = [&] { return client->sessionState() == StreamSocketTelnetMonitoringClient::Running; };
+        return client && SorvaneTest::waitUntil(running, 3000ms) ? client : nullptr;
     }
 
     static inline std::filesystem::path configHome;
+    static inline std::unique_ptr<LogCapture> log;
 };
 
 constexpr const char* kClass8Banner = "Welcome on Sorvane Vantorix (Version 4.0.1, ID 8388609)";
@@ -119,10 +100,7 @@ TEST_F(ApplicationPowerOff, ShutdownCarriesTheCodeOfTheSettingsFile)
         std::filesystem::remove_all(configHome / "sorvane");
         if (c.settings)
             writeSettings(c.settings);
-        {
-            std::lock_guard lock(logMutex);
-            logLines.clear();
-        }
+        log->clear();
         auto client = connect(unit, address);
         ASSERT_TRUE(client);
         EXPECT_EQ(client->send("shutdown"), c.sent.has_value());
@@ -131,9 +109,9 @@ TEST_F(ApplicationPowerOff, ShutdownCarriesTheCodeOfTheSettingsFile)
             EXPECT_EQ(unit.popCommandWait(), *c.sent);
         }
         EXPECT_EQ(unit.popCommandWait(), "mute 1") << "nothing else went out";
-        EXPECT_TRUE(logContains(c.logged));
+        EXPECT_TRUE(log->contains(c.logged));
         for (const char* code : {"Q7ZK2M9XW4", "B3TRX8PL20", "q7zk2m9xw4"})
-            EXPECT_FALSE(logContains(code)) << "the access code is never logged";
+            EXPECT_FALSE(log->contains(code)) << "the access code is never logged";
         client.reset();
         Application::instance().disconnect();
         ASSERT_TRUE(unit.waitForDisconnection());

@@ -1,8 +1,9 @@
 #include "service/JsonWriter.h"
 #include "service/ListeningFormats.h"
-#include "base/Logger.h"
 #include "service/ServiceMessages.h"
 #include "service/UpdateCommandMessage.h"
+
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -160,13 +161,9 @@ TEST(ServiceMessagesTest, ListeningFormatsInTableOrder)
               R"({"key":"listeningFormats","srpid":5,"values":[{"id":1,"name":"Auto"},{"id":2,"name":"Dolby Surround"}]})");
 }
 
-std::vector<std::string> g_logged;
-void captureLog(int, const char* text) { g_logged.emplace_back(text); }
-
 TEST(UpdateCommandMessageTest, TypeAndStatusDecideTheMessage)
 {
-    Sorvane::setLogSink(captureLog);
-    Sorvane::setLogMaskForTesting(0xFF);
+    SorvaneTest::LogCapture log;
     auto inProgress = [](int srpid) { return srpid == 9; };
     auto downloaded = [](int) { return false; };
     struct Row { const char* name; UpdateCommandView command; const char* expected; std::size_t logLines; };
@@ -194,12 +191,10 @@ TEST(UpdateCommandMessageTest, TypeAndStatusDecideTheMessage)
         {"check without status", {4, 9, 0, 0, "", false, 0, R"({"release":"4.1"})"}, "(none)", 1},
     };
     for (const Row& row : rows) {
-        g_logged.clear();
+        log.clear();
         EXPECT_EQ(text(UpdateCommandMessage::build(row.command, inProgress, downloaded)), row.expected) << row.name;
-        EXPECT_EQ(g_logged.size(), row.logLines) << row.name;
+        EXPECT_EQ(log.lines().size(), row.logLines) << row.name;
     }
-    Sorvane::setLogSink(nullptr);
-    Sorvane::setLogMaskForTesting(Sorvane::parseLogMask(nullptr));
 }
 
 } // namespace
