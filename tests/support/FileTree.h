@@ -2,6 +2,9 @@
 
 // Whole folder trees as the tests see them: what a test wrote, and what a component wrote where.
 
+#include <Poco/DigestEngine.h>
+#include <Poco/MD5Engine.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +52,14 @@ inline std::string randomBytes(std::size_t size, unsigned seed)
     for (char& c : bytes)
         c = static_cast<char>(generator() & 0xFF);
     return bytes;
+}
+
+// The bytes' MD5 in lower-case hex, as the update service announces an image's.
+inline std::string md5Of(const std::string& bytes)
+{
+    Poco::MD5Engine engine;
+    engine.update(bytes);
+    return Poco::DigestEngine::digestToHex(engine.digest());
 }
 
 // The entries added, changed or removed between two snapshots of one tree that lie outside the folder inside

@@ -8,10 +8,8 @@
 
 #include "DownloadServer.h"
 #include "FakeUpdateService.h"
+#include "FileTree.h"
 #include "UnitStatusFetch.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +34,7 @@ namespace fs = std::filesystem;
 using Sorvane::Communication::Update::UpdateSettings;
 using SorvaneTest::DownloadServer;
 using SorvaneTest::FakeUpdateService;
+using SorvaneTest::md5Of;
 using SorvaneTest::UnitHttpPeer;
 using Steps = std::vector<std::string>;
 using namespace std::chrono_literals;
@@ -56,13 +55,6 @@ void onMessage(void*, const char* json)
 }
 
 void onLog(int, const char*) {}
-
-std::string md5Of(const std::string& bytes)
-{
-    Poco::MD5Engine engine;
-    engine.update(bytes);
-    return Poco::DigestEngine::digestToHex(engine.digest());
-}
 
 class BridgeUpdateTest : public ::testing::Test {
 protected:

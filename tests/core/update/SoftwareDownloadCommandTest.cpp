@@ -3,11 +3,9 @@
 
 #include "CommandStatusLog.h"
 #include "DownloadServer.h"
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "NginxServer.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,33 +26,19 @@ using Sorvane::Communication::Update::TransferOptions;
 using Sorvane::Communication::Update::Command::SoftwareDownloadCommand;
 using SorvaneTest::CommandStatusLog;
 using SorvaneTest::DownloadServer;
+using SorvaneTest::md5Of;
+using SorvaneTest::randomBytes;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Steps = std::vector<int>;
 
-std::string randomBytes(std::size_t size)
-{
-    std::mt19937 generator(7);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(generator());
-    return bytes;
-}
-
-std::string md5Of(const std::string& bytes)
-{
-    Poco::MD5Engine engine;
-    engine.update(bytes);
-    return Poco::DigestEngine::digestToHex(engine.digest());
-}
-
 class SoftwareDownloadCommandTest : public ::testing::Test {
 protected:
     SoftwareDownloadCommandTest()
         : folder(fs::temp_directory_path() / ("sorvane-download-" + std::to_string(::getpid()))),
-          server("127.0.0.1", 0), image(randomBytes(256 * 1024))
+          server("127.0.0.1", 0), image(randomBytes(256 * 1024, 7))
     {
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -222,7 +205,7 @@ TEST_F(SoftwareDownloadCommandTest, ALargeImageFromNginx)
         GTEST_SKIP() << "nginx is not installed";
     const fs::path root = folder / "www";
     fs::create_directories(root);
-    const std::string large = randomBytes(8 * 1024 * 1024);
+    const std::string large = randomBytes(8 * 1024 * 1024, 7);
     std::ofstream(root / "u-2.1.img", std::ios::binary) << large;
     SorvaneTest::NginxServer nginx("127.0.0.1", 8080, root.string());
     fs::create_directories(folder / "cache");

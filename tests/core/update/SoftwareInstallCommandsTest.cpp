@@ -5,11 +5,9 @@
 #include "update/SoftwareVerifyInstallCommand.h"
 
 #include "CommandStatusLog.h"
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "UnitHttpPeer.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +26,7 @@ using Sorvane::Communication::Update::Command::MachineRebootCommand;
 using Sorvane::Communication::Update::Command::SoftwareUploadComand;
 using Sorvane::Communication::Update::Command::SoftwareVerifyInstallCommand;
 using SorvaneTest::CommandStatusLog;
+using SorvaneTest::md5Of;
 using SorvaneTest::UnitHttpPeer;
 
 namespace {
@@ -35,13 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using Steps = std::vector<int>;
 using Reply = UnitHttpPeer::Reply;
-
-std::string md5Of(const std::string& bytes)
-{
-    Poco::MD5Engine engine;
-    engine.update(bytes);
-    return Poco::DigestEngine::digestToHex(engine.digest());
-}
 
 class SoftwareInstallCommandsTest : public ::testing::Test {
 protected:

@@ -6,12 +6,10 @@
 
 #include "DownloadServer.h"
 #include "FakeUpdateService.h"
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "UnitStatusFetch.h"
 #include "UpdateNotificationRecorder.h"
-
-#include <Poco/DigestEngine.h>
-#include <Poco/MD5Engine.h>
 
 #include <gtest/gtest.h>
 
@@ -60,10 +58,8 @@ protected:
         unit.setStatusFetchReply(SorvaneTest::statusFetch(unitStatus));
         const std::string image(512 * 1024, 'u');
         images.setImage(image);
-        Poco::MD5Engine md5;
-        md5.update(image);
         document = "{\"targetSystemVersion\":\"2.1.0\",\"targetSystemImageURL\":\"" + images.url("/slow?key=u-2.1.img") +
-                   "\",\"targetSystemImageMD5\":\"" + Poco::DigestEngine::digestToHex(md5.digest()) + "\"}";
+                   "\",\"targetSystemImageMD5\":\"" + SorvaneTest::md5Of(image) + "\"}";
     }
     ~UpdatesManagerFlowsTest() override
     {
