@@ -4,14 +4,9 @@
 #include "TelnetUnitPeer.h"
 #include "WebSocketUnitPeer.h"
 
+#include "HttpServerHost.h"
+
 #include <Poco/Net/DatagramSocket.h>
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/ServerSocket.h>
 #include <Poco/StreamCopier.h>
 
 #include <chrono>
@@ -40,46 +35,28 @@ struct Requests {
     int status = 200;
 };
 
-class MetersHandler : public Poco::Net::HTTPRequestHandler {
-public:
-    explicit MetersHandler(Requests& requests) : _requests(requests) {}
-    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+// Records each request as "<method> <uri> <body>" and answers with the status given.
+void serveMeters(Requests& requests, Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+{
+    std::string body;
+    Poco::StreamCopier::copyToString(request.stream(), body);
+    int status;
     {
-        std::string body;
-        Poco::StreamCopier::copyToString(request.stream(), body);
-        int status;
-        {
-            std::lock_guard lock(_requests.mutex);
-            _requests.texts.push_back(request.getMethod() + " " + request.getURI() + " " + body);
-            status = _requests.status;
-        }
-        _requests.changed.notify_all();
-        response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
-        response.setContentLength(0);
-        response.send();
+        std::lock_guard lock(requests.mutex);
+        requests.texts.push_back(request.getMethod() + " " + request.getURI() + " " + body);
+        status = requests.status;
     }
-
-private:
-    Requests& _requests;
-};
-
-class MetersFactory : public Poco::Net::HTTPRequestHandlerFactory {
-public:
-    explicit MetersFactory(Requests& requests) : _requests(requests) {}
-    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-    {
-        return new MetersHandler(_requests);
-    }
-
-private:
-    Requests& _requests;
-};
+    requests.changed.notify_all();
+    response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
+    response.setContentLength(0);
+    response.send();
+}
 
 } // namespace
 
 struct MetersPeer {
     Requests requests;
-    std::unique_ptr<Poco::Net::HTTPServer> server;
+    std::unique_ptr<SorvaneTest::HttpServerHost> server;
 };
 
 extern "C" {
@@ -182,16 +159,16 @@ MetersPeer* meters_peer_start(const char* address, int status)
     Poco::Net::ServerSocket socket;
     socket.bind(Poco::Net::SocketAddress(address, 80), true, false);
     socket.listen();
-    peer->server = std::make_unique<Poco::Net::HTTPServer>(new MetersFactory(peer->requests), socket,
-                                                           new Poco::Net::HTTPServerParams);
-    peer->server->start();
+    peer->server = std::make_unique<SorvaneTest::HttpServerHost>(socket, [peer](auto& request, auto& response, auto&) {
+        serveMeters(peer->requests, request, response);
+    });
     return peer;
 }
 
 void meters_peer_stop(MetersPeer* peer)
 {
-    if (peer && peer->server)
-        peer->server->stopAll(true);
+    if (peer)
+        peer->server.reset();
     delete peer;
 }
 

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "HttpServerHost.h"
+
 #include <Poco/Net/DatagramSocket.h>
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/ServerSocket.h>
 #include <Poco/StreamCopier.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,12 +19,10 @@ namespace Sorvane::Testing {
 class MeterUnit {
 public:
     explicit MeterUnit(const std::string& address)
-        : _socket(Poco::Net::SocketAddress(address, 80), true),
-          _server(new Factory(*this), _socket, new Poco::Net::HTTPServerParams)
+        : _server(Poco::Net::ServerSocket(Poco::Net::SocketAddress(address, 80), true),
+                  [this](auto& request, auto& response, auto&) { serve(request, response); })
     {
-        _server.start();
     }
-    ~MeterUnit() { _server.stopAll(true); }
     MeterUnit(const MeterUnit&) = delete;
     MeterUnit& operator=(const MeterUnit&) = delete;
 
@@ -51,44 +42,25 @@ public:
     }
 
 private:
-    class Handler : public Poco::Net::HTTPRequestHandler {
-    public:
-        explicit Handler(MeterUnit& owner) : _owner(owner) {}
-        void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+    void serve(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+    {
+        std::string body;
+        Poco::StreamCopier::copyToString(request.stream(), body);
         {
-            std::string body;
-            Poco::StreamCopier::copyToString(request.stream(), body);
-            {
-                std::lock_guard lock(_owner._mutex);
-                _owner._requests.push_back(request.getMethod() + " " + request.getURI() + " " +
-                                           request.getContentType() + " " +
-                                           std::to_string(request.getContentLength()) + " " + body);
-            }
-            response.setStatusAndReason(_owner._status);
-            response.setContentLength(0);
-            response.send();
+            std::lock_guard lock(_mutex);
+            _requests.push_back(request.getMethod() + " " + request.getURI() + " " + request.getContentType() + " " +
+                                std::to_string(request.getContentLength()) + " " + body);
         }
-
-    private:
-        MeterUnit& _owner;
-    };
-    class Factory : public Poco::Net::HTTPRequestHandlerFactory {
-    public:
-        explicit Factory(MeterUnit& owner) : _owner(owner) {}
-        Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-        {
-            return new Handler(_owner);
-        }
-
-    private:
-        MeterUnit& _owner;
-    };
+        response.setStatusAndReason(_status);
+        response.setContentLength(0);
+        response.send();
+    }
 
     std::mutex _mutex;
     std::vector<std::string> _requests;
     std::atomic<Poco::Net::HTTPResponse::HTTPStatus> _status{Poco::Net::HTTPResponse::HTTP_OK};
-    Poco::Net::ServerSocket _socket;
-    Poco::Net::HTTPServer _server;
+    // Last: stopped first, while the members its handlers use still live.
+    SorvaneTest::HttpServerHost _server;
 };
 
 // A datagram with one channel per id given, of the kind that mode false takes unless flags say otherwise.

@@ -1,20 +1,13 @@
 #include "unit/Machine.h"
 
+#include "HttpServerHost.h"
 #include "LogCapture.h"
 #include "base/Logger.h"
 
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/ServerSocket.h>
 #include <Poco/StreamCopier.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,15 +58,13 @@ namespace {
 class RecordingServer {
 public:
     explicit RecordingServer(Poco::Net::HTTPResponse::HTTPStatus status)
-        : _socket(Poco::Net::SocketAddress("127.0.0.2", 0)),
-          _server(new Factory(*this), _socket, new Poco::Net::HTTPServerParams)
+        : _status(status),
+          _server(Poco::Net::ServerSocket(Poco::Net::SocketAddress("127.0.0.2", 0)),
+                  [this](auto& request, auto& response, auto&) { serve(request, response); })
     {
-        _status = status;
-        _server.start();
     }
-    ~RecordingServer() { _server.stopAll(true); }
 
-    unsigned short port() const { return _socket.address().port(); }
+    unsigned short port() const { return _server.port(); }
     std::string body()
     {
         std::lock_guard lock(_mutex);
@@ -86,44 +77,26 @@ public:
     }
 
 private:
-    class Handler : public Poco::Net::HTTPRequestHandler {
-    public:
-        explicit Handler(RecordingServer& owner) : _owner(owner) {}
-        void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+    void serve(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+    {
+        std::string body;
+        Poco::StreamCopier::copyToString(request.stream(), body);
         {
-            std::string body;
-            Poco::StreamCopier::copyToString(request.stream(), body);
-            {
-                std::lock_guard lock(_owner._mutex);
-                _owner._body = body;
-                _owner._path = request.getMethod() + " " + request.getURI();
-            }
-            response.setStatus(_owner._status);
-            response.setContentLength(0);
-            response.send();
+            std::lock_guard lock(_mutex);
+            _body = body;
+            _path = request.getMethod() + " " + request.getURI();
         }
-
-    private:
-        RecordingServer& _owner;
-    };
-    class Factory : public Poco::Net::HTTPRequestHandlerFactory {
-    public:
-        explicit Factory(RecordingServer& owner) : _owner(owner) {}
-        Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
-        {
-            return new Handler(_owner);
-        }
-
-    private:
-        RecordingServer& _owner;
-    };
+        response.setStatus(_status);
+        response.setContentLength(0);
+        response.send();
+    }
 
     std::mutex _mutex;
     std::string _body;
     std::string _path;
-    std::atomic<Poco::Net::HTTPResponse::HTTPStatus> _status{Poco::Net::HTTPResponse::HTTP_OK};
-    Poco::Net::ServerSocket _socket;
-    Poco::Net::HTTPServer _server;
+    const Poco::Net::HTTPResponse::HTTPStatus _status;
+    // Last: stopped first, while the members its handlers use still live.
+    SorvaneTest::HttpServerHost _server;
 };
 
 } // namespace
