@@ -6,15 +6,46 @@
 #include <Poco/MD5Engine.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace SorvaneTest {
+
+// A new folder under the temporary folder, named after the prefix, removed with all it holds when the object goes.
+// Readable by everyone, as a server that drops its rights (nginx's workers) reads what a test puts there.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& prefix)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp " + pattern);
+        _path = pattern;
+        using std::filesystem::perms;
+        std::filesystem::permissions(_path, perms::owner_all | perms::group_read | perms::group_exec |
+                                                perms::others_read | perms::others_exec);
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
 
 // Every entry below a folder, by relative path: "folder", "link to <target>" or the file's bytes.
 using TreeSnapshot = std::map<std::string, std::string>;

@@ -1,5 +1,6 @@
 #include "base/FileSystem.h"
 
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "base/Logger.h"
 
@@ -45,14 +46,9 @@ class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/sorvane-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        home = root / "home";
         fs::create_directories(home);
         variables["HOME"] = home.string();
     }
-    void TearDown() override { fs::remove_all(root); }
 
     FileSystem make() const
     {
@@ -68,8 +64,9 @@ protected:
     std::string folder(const fs::path& path) const { return path.string() + "/"; }
 
     SorvaneTest::LogCapture log{Sorvane::LogError | Sorvane::LogWarning | Sorvane::LogInformation};
-    fs::path root;
-    fs::path home;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-fs"};
+    const fs::path root = temporary.path();
+    const fs::path home = root / "home";
     std::map<std::string, std::string> variables;
 };
 

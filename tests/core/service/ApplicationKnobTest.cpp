@@ -7,6 +7,7 @@
 #include "hardware/EvdevKnobBackend.h"
 #include "telnet/StreamSocketTelnetMonitoringClient.h"
 
+#include "FileTree.h"
 #include "KnobTestbed.h"
 #include "TelnetUnitPeer.h"
 #include "Waiting.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,10 +35,8 @@ protected:
     {
         if (!KnobTestbed::unavailable().empty())
             return;
-        char folder[] = "/tmp/sorvane-knob-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        configHome = folder;
-        setenv("XDG_CONFIG_HOME", folder, 1);
+        configFolder = std::make_unique<SorvaneTest::TemporaryFolder>("sorvane-knob");
+        setenv("XDG_CONFIG_HOME", configFolder->path().c_str(), 1);
         testbed = new KnobTestbed;
         testbed->plug();
         Application::instance();
@@ -50,7 +48,7 @@ protected:
         Application::instance().shutdown();
         delete testbed;
         testbed = nullptr;
-        std::filesystem::remove_all(configHome);
+        configFolder.reset();
     }
     void SetUp() override
     {
@@ -60,7 +58,7 @@ protected:
     }
 
     static inline KnobTestbed* testbed = nullptr;
-    static inline std::filesystem::path configHome;
+    static inline std::unique_ptr<SorvaneTest::TemporaryFolder> configFolder;
 };
 
 TEST_F(ApplicationKnobTest, KnobDrivesTheUnitAndShowsItsMute)

@@ -5,6 +5,7 @@
 
 #include "telnet/StreamSocketTelnetMonitoringClient.h"
 
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "TelnetUnitPeer.h"
 #include "Waiting.h"
@@ -24,6 +25,7 @@ namespace {
 using Sorvane::Application;
 using Sorvane::Communication::Telnet::StreamSocketTelnetMonitoringClient;
 using SorvaneTest::LogCapture;
+using SorvaneTest::TemporaryFolder;
 using SorvaneTest::TelnetUnitPeer;
 using namespace std::chrono_literals;
 
@@ -32,10 +34,9 @@ protected:
     // The settings folder must be set before anything asks GLib for it: GLib reads it once per process.
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/sorvane-power-off-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        configHome = folder;
-        setenv("XDG_CONFIG_HOME", folder, 1);
+        configFolder = std::make_unique<TemporaryFolder>("sorvane-power-off");
+        configHome = configFolder->path();
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         log = std::make_unique<LogCapture>(0x1F);
     }
 
@@ -43,7 +44,7 @@ protected:
     {
         Application::instance().shutdown();
         log.reset();
-        std::filesystem::remove_all(configHome);
+        configFolder.reset();
     }
 
     void TearDown() override { Application::instance().disconnect(); }
@@ -67,6 +68,7 @@ protected:
         return client && SorvaneTest::waitUntil(running, 3000ms) ? client : nullptr;
     }
 
+    static inline std::unique_ptr<TemporaryFolder> configFolder;
     static inline std::filesystem::path configHome;
     static inline std::unique_ptr<LogCapture> log;
 };

@@ -8,6 +8,7 @@
 
 #include "CommandStatusLog.h"
 #include "FakeUpdateService.h"
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "UnitStatusFetch.h"
 #include "UpdateNotificationRecorder.h"
@@ -20,8 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using Sorvane::Communication::Update::MacroUpdateCommand;
 using Sorvane::Communication::Update::SecureCheckUpdateValuesObject;
@@ -56,15 +55,11 @@ std::string contentOf(const fs::path& path)
 class SecureCheckCommandsTest : public ::testing::Test {
 protected:
     SecureCheckCommandsTest()
-        : folder(fs::temp_directory_path() / ("sorvane-check-" + std::to_string(::getpid()))), unitStatus(kStatement),
-          unit("127.0.0.1", 0), service("127.0.0.1", 0, documentFor)
+        : unitStatus(kStatement), unit("127.0.0.1", 0), service("127.0.0.1", 0, documentFor)
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         unit.setStatusFetchReply(SorvaneTest::statusFetch(unitStatus));
         options.caFile = service.caFile();
     }
-    ~SecureCheckCommandsTest() override { fs::remove_all(folder); }
 
     fs::path cachePath() const { return folder / "check_updates_1234.json"; }
 
@@ -82,7 +77,8 @@ protected:
         return macro;
     }
 
-    fs::path folder;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-check"};
+    const fs::path folder = temporary.path();
     StatusPeers::UnitStatusPeer unitStatus;
     UnitHttpPeer unit;
     FakeUpdateService service;

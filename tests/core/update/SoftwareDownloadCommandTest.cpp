@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 using Sorvane::Communication::Update::SoftwareValuesObject;
 using Sorvane::Communication::Update::TransferOptions;
 using Sorvane::Communication::Update::Command::SoftwareDownloadCommand;
@@ -37,14 +35,10 @@ using Steps = std::vector<int>;
 class SoftwareDownloadCommandTest : public ::testing::Test {
 protected:
     SoftwareDownloadCommandTest()
-        : folder(fs::temp_directory_path() / ("sorvane-download-" + std::to_string(::getpid()))),
-          server("127.0.0.1", 0), image(randomBytes(256 * 1024, 7))
+        : server("127.0.0.1", 0), image(randomBytes(256 * 1024, 7))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         server.setImage(image);
     }
-    ~SoftwareDownloadCommandTest() override { fs::remove_all(folder); }
 
     Poco::AutoPtr<SoftwareDownloadCommand> command(const std::string& url, const std::string& md5,
                                                    TransferOptions options = {})
@@ -77,7 +71,8 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    fs::path folder;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-download"};
+    const fs::path folder = temporary.path();
     DownloadServer server;
     std::string image;
     std::shared_ptr<SoftwareValuesObject> values;

@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 using Sorvane::Communication::Update::SoftwareValuesObject;
 using Sorvane::Communication::Update::Command::MachineRebootCommand;
 using Sorvane::Communication::Update::Command::SoftwareUploadComand;
@@ -38,14 +36,10 @@ using Reply = UnitHttpPeer::Reply;
 class SoftwareInstallCommandsTest : public ::testing::Test {
 protected:
     SoftwareInstallCommandsTest()
-        : folder(fs::temp_directory_path() / ("sorvane-install-" + std::to_string(::getpid()))),
-          unit("127.0.0.1", 0), image(3 * 1024 * 1024 + 17, 'i')
+        : unit("127.0.0.1", 0), image(3 * 1024 * 1024 + 17, 'i')
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         std::ofstream(imagePath(), std::ios::binary) << image;
     }
-    ~SoftwareInstallCommandsTest() override { fs::remove_all(folder); }
 
     std::string imagePath() const { return (folder / "u-2.1.img").string(); }
     std::string url(const std::string& path) const { return "http://" + unit.authority() + path; }
@@ -72,7 +66,8 @@ protected:
         return log.all();
     }
 
-    fs::path folder;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-install"};
+    const fs::path folder = temporary.path();
     UnitHttpPeer unit;
     std::string image;
     std::int64_t errorCode = 0;

@@ -2,14 +2,14 @@
 
 #include "svecommon/svecommon_StatusSettings.h"
 
+#include "FileTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string text(const svcrypto::MixedBuffer<64>& buffer)
 
 class StatusSettingsSourceTest : public ::testing::Test {
 protected:
-    StatusSettingsSourceTest() : root(fs::temp_directory_path() / ("sorvane-status-settings-" + std::to_string(::getpid())))
+    StatusSettingsSourceTest()
     {
         fs::create_directories(root / "sorvane");
         std::ofstream(root / "sorvane" / "settings.json")
@@ -35,10 +35,10 @@ protected:
     {
         svecommon::StatusSettings::setSource(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(root);
     }
 
-    fs::path root;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-status-settings"};
+    const fs::path root = temporary.path();
 };
 
 } // namespace

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 using Sorvane::Communication::Update::UpdateSettings;
 using Sorvane::Communication::Update::UpdatesManager;
@@ -44,11 +43,10 @@ int count(const Statuses& statuses, const std::string& line)
 class UpdatesManagerFlowsTest : public ::testing::Test {
 protected:
     UpdatesManagerFlowsTest()
-        : root(fs::temp_directory_path() / ("sorvane-flows-" + std::to_string(::getpid()))), unitStatus("{}"),
+        : unitStatus("{}"),
           unit("127.0.0.1", 0), images("127.0.0.1", 0),
           service("127.0.0.1", 0, [this](std::string_view) { return document; })
     {
-        fs::remove_all(root);
         fs::create_directories(root / "config" / "sorvane");
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         std::ofstream(root / "config" / "sorvane" / "settings.json")
@@ -64,10 +62,10 @@ protected:
     ~UpdatesManagerFlowsTest() override
     {
         ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(root);
     }
 
-    fs::path root;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-flows"};
+    const fs::path root = temporary.path();
     std::string document;
     StatusPeers::UnitStatusPeer unitStatus;
     UnitHttpPeer unit;

@@ -2,6 +2,7 @@
 
 #include "update/UnitAddress.h"
 
+#include "FileTree.h"
 #include "LogCapture.h"
 #include "ScriptedUpdateCommand.h"
 #include "UpdateNotificationRecorder.h"
@@ -18,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 using Sorvane::Communication::Update::SimpleUpdateCommand;
 using Sorvane::Communication::Update::UnitAddress;
 using Sorvane::Communication::Update::UpdatesManager;
@@ -33,12 +32,6 @@ using Statuses = std::vector<std::string>;
 
 class UpdatesManagerTest : public ::testing::Test {
 protected:
-    UpdatesManagerTest() : folder(fs::temp_directory_path() / ("sorvane-updates-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(folder);
-    }
-    ~UpdatesManagerTest() override { fs::remove_all(folder); }
-
     void write(const fs::path& path, std::size_t bytes, const std::string& text = {})
     {
         fs::create_directories(path.parent_path());
@@ -48,7 +41,8 @@ protected:
 
     std::string file(const char* name) const { return (folder / name).string(); }
 
-    fs::path folder;
+    const SorvaneTest::TemporaryFolder temporary{"sorvane-updates"};
+    const fs::path folder = temporary.path();
 };
 
 Poco::AutoPtr<ScriptedUpdateCommand> scripted(const char* name, int kind, int srpid = 9)
