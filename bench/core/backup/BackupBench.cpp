@@ -6,6 +6,8 @@
 #include "PyFtpdServer.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/Exception.h>
+#include <Poco/Process.h>
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -96,17 +93,12 @@ bool backUp(std::uint16_t port, const fs::path& base)
 
 bool curl(std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), {"curl", "--silent", "--show-error", "--fail", "--user", "wdn:1234"});
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
+    arguments.insert(arguments.begin(), {"--silent", "--show-error", "--fail", "--user", "wdn:1234"});
+    try {
+        return Poco::Process::launch("curl", arguments).wait() == 0;
+    } catch (const Poco::Exception&) {
         return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 }
 
 // Each iteration copies the 1,000 files once by backup and once by curl, in turns first: every data connection
