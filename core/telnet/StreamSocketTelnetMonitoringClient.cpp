@@ -14,11 +14,6 @@ namespace Sorvane::Communication::Telnet {
 
 namespace {
 
-bool beginsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string shortest(float value)
 {
     char text[64];
@@ -30,13 +25,13 @@ std::string shortest(float value)
 bool matchBanner(std::string_view line, std::string& version, std::string& id)
 {
     static constexpr std::string_view prefix = "Welcome on Sorvane Vantorix (Version ";
-    if (!beginsWith(line, prefix) || line.empty() || line.back() != ')')
+    if (!line.starts_with(prefix) || line.empty() || line.back() != ')')
         return false;
     std::string_view rest = line.substr(prefix.size(), line.size() - prefix.size() - 1);
     std::size_t n = 0;
     while (n < rest.size() && (std::strchr("0123456789.rc+", rest[n]) != nullptr && rest[n] != '\0'))
         ++n;
-    if (n == 0 || !beginsWith(rest.substr(n), ", ID "))
+    if (n == 0 || !rest.substr(n).starts_with(", ID "))
         return false;
     const std::string_view digits = rest.substr(n + 5);
     if (digits.empty())
@@ -124,19 +119,19 @@ bool StreamSocketTelnetMonitoringClient::enqueue(const std::string& line, const 
 
 bool StreamSocketTelnetMonitoringClient::send(const std::string& line)
 {
-    if (_session.load() != Running && !beginsWith(line, "id euconGateway") && !beginsWith(line, "get_current_state"))
+    if (_session.load() != Running && !line.starts_with("id euconGateway") && !line.starts_with("get_current_state"))
         return false;
     for (const char* local : {"ftp_backup", "open_vnc", "mic_upload", "prefs", "cloud_sync"})
-        if (beginsWith(line, local))
+        if (line.starts_with(local))
             return true; // handled by the application, never by the unit
-    if (beginsWith(line, "dvol+") || beginsWith(line, "dvol-")) {
+    if (line.starts_with("dvol+") || line.starts_with("dvol-")) {
         const float volume = currentVolume();
         if (!std::isfinite(volume))
             return false; // the volume is not known yet: no step from it
-        const std::string command = "volume " + shortest(beginsWith(line, "dvol+") ? volume + 1.0f : volume - 1.0f);
+        const std::string command = "volume " + shortest(line.starts_with("dvol+") ? volume + 1.0f : volume - 1.0f);
         return enqueue(command, command);
     }
-    if (beginsWith(line, "shutdown")) {
+    if (line.starts_with("shutdown")) {
         const int id = srpid();
         const int machineClass = id >> 20;
         if (id >= 0xF00000 || !(machineClass == 8 || machineClass == 10 || machineClass == 12 || machineClass == 14))
@@ -330,7 +325,7 @@ void StreamSocketTelnetMonitoringClient::sessionStep(std::string_view line)
         send("id euconGateway");
         return;
     }
-    if (!beginsWith(line, "OK"))
+    if (!line.starts_with("OK"))
         return;
     if (session == FullStateRequested) {
         _session.store(Running);

@@ -16,11 +16,6 @@ namespace {
 
 using Kind = TelnetStateLine::Kind;
 
-bool beginsWith(std::string_view line, std::string_view keyword)
-{
-    return line.substr(0, keyword.size()) == keyword;
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -112,7 +107,7 @@ struct Numbers {
 bool numberedName(std::string_view line, std::string_view keyword, std::string_view separator, long long& number,
                   std::string& name)
 {
-    if (!beginsWith(line, keyword) || line.size() <= keyword.size() || line[keyword.size()] != ' ')
+    if (!line.starts_with(keyword) || line.size() <= keyword.size() || line[keyword.size()] != ' ')
         return false;
     std::string_view rest = line.substr(keyword.size() + 1);
     std::size_t n = 0;
@@ -149,7 +144,7 @@ bool netStatusEth(std::string_view line, TelnetStateLine& out)
 {
     static constexpr std::array<std::string_view, 7> literals = {"NETSTATUS", "ETH", "LINK", "DHCP", "IP", "NETMASK",
                                                                   "GATEWAY"};
-    if (!beginsWith(line, "NETSTATUS ETH LINK \""))
+    if (!line.starts_with("NETSTATUS ETH LINK \""))
         return false;
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -226,39 +221,39 @@ TelnetStateLine parseRows(std::string_view line)
     long long number = 0;
     std::string name;
 
-    if (beginsWith(line, "MUTE"))
+    if (line.starts_with("MUTE"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Mute, *n);
-    if (beginsWith(line, "DIM"))
+    if (line.starts_with("DIM"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Dim, *n);
-    if (beginsWith(line, "METERS_IN"))
+    if (line.starts_with("METERS_IN"))
         return made(Kind::MetersIn);
-    if (beginsWith(line, "METERS_OUT"))
+    if (line.starts_with("METERS_OUT"))
         return made(Kind::MetersOut);
-    if (beginsWith(line, "BYPASS"))
+    if (line.starts_with("BYPASS"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Bypass, *n);
-    if (beginsWith(line, "VOLUME_OFFSET"))
+    if (line.starts_with("VOLUME_OFFSET"))
         if (auto x = numbers.float1())
             return withValue(Kind::VolumeOffset, *x);
-    if (beginsWith(line, "VOLUME"))
+    if (line.starts_with("VOLUME"))
         if (auto x = numbers.float1())
             return withValue(Kind::Volume, *x);
-    if (beginsWith(line, "PRESET_OUTPUT_VOLUME"))
+    if (line.starts_with("PRESET_OUTPUT_VOLUME"))
         if (auto x = numbers.float1())
             return withValue(Kind::PresetOutputVolume, *x);
-    if (beginsWith(line, "LABELS_CLEAR"))
+    if (line.starts_with("LABELS_CLEAR"))
         return made(Kind::LabelsClear);
     if (numberedName(line, "LABEL", ": ", number, name))
         return withName(Kind::Label, number, std::move(name));
-    if (beginsWith(line, "PROFILES_CLEAR"))
+    if (line.starts_with("PROFILES_CLEAR"))
         return made(Kind::ProfilesClear);
-    if (beginsWith(line, "SOURCES_CHANGED"))
+    if (line.starts_with("SOURCES_CHANGED"))
         return made(Kind::SourcesChanged);
-    if (beginsWith(line, "SPEAKERS_CLEAR"))
+    if (line.starts_with("SPEAKERS_CLEAR"))
         return made(Kind::SpeakersClear);
-    if (beginsWith(line, "DOWNMIXES_CLEAR"))
+    if (line.starts_with("DOWNMIXES_CLEAR"))
         return made(Kind::DownmixesClear);
     if (numberedName(line, "PROFILE", ": ", number, name))
         return withName(Kind::ProfileName, number, std::move(name));
@@ -273,43 +268,43 @@ TelnetStateLine parseRows(std::string_view line)
     }
     if (numberedName(line, "DOWNMIX", ": ", number, name))
         return withName(Kind::DownmixEntry, number, std::move(name));
-    if (beginsWith(line, "DOWNMIX"))
+    if (line.starts_with("DOWNMIX"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Downmix, *n);
-    if (beginsWith(line, "DRC"))
+    if (line.starts_with("DRC"))
         if (auto n = numbers.int1())
             return withNumber(Kind::DRC, *n);
-    if (beginsWith(line, "SPEAKER_FUNCTION")) {
+    if (line.starts_with("SPEAKER_FUNCTION")) {
         auto mask = numbers.tokens.size() > 1 ? parseMask(numbers.tokens[1]) : std::nullopt;
         auto mode = numbers.int1(2);
         if (mask && mode)
             return withNumber(Kind::SpeakerFunction, *mask, *mode);
     }
-    if (beginsWith(line, "PROFILE") || beginsWith(line, "CURRENT_PROFILE") || beginsWith(line, "META_PRESET_LOADED"))
+    if (line.starts_with("PROFILE") || line.starts_with("CURRENT_PROFILE") || line.starts_with("META_PRESET_LOADED"))
         if (auto n = numbers.int1())
             return withNumber(Kind::CurrentProfile, *n);
-    if (beginsWith(line, "CURRENT_PRESET"))
+    if (line.starts_with("CURRENT_PRESET"))
         if (auto n = numbers.int1())
             return withNumber(Kind::CurrentPreset, *n);
-    if (beginsWith(line, "SOURCE"))
+    if (line.starts_with("SOURCE"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Source, *n);
-    if (beginsWith(line, "SRATE"))
+    if (line.starts_with("SRATE"))
         if (auto n = numbers.int1())
             return withNumber(Kind::SamplingRate, *n);
-    if (beginsWith(line, "AUDIOSYNC_STATUS"))
+    if (line.starts_with("AUDIOSYNC_STATUS"))
         if (auto n = numbers.int1())
             return withNumber(Kind::AudioSyncStatus, *n);
-    if (beginsWith(line, "STOP_RUNNING"))
+    if (line.starts_with("STOP_RUNNING"))
         return made(Kind::StopRunning);
-    if (beginsWith(line, "START_RUNNING"))
+    if (line.starts_with("START_RUNNING"))
         return made(Kind::StartRunning);
     if (line == "AUDIOSYNC Master" || line == "AUDIOSYNC Slave") {
         TelnetStateLine out = made(Kind::AudioSync);
         out.flag = line == "AUDIOSYNC Master";
         return out;
     }
-    if (beginsWith(line, "BASS_MANAGEMENT ")) {
+    if (line.starts_with("BASS_MANAGEMENT ")) {
         const std::string_view rest = line.substr(16);
         const std::size_t freq = rest.find(" FREQ ");
         if (freq != std::string_view::npos) {
@@ -319,7 +314,7 @@ TelnetStateLine parseRows(std::string_view line)
                 return withNumber(Kind::BassManagement, *state, *frequency);
         }
     }
-    if (beginsWith(line, "REMAPPING_MODE ")) {
+    if (line.starts_with("REMAPPING_MODE ")) {
         const std::string_view word = line.substr(15);
         if (!word.empty() && !hasSpace(word)) {
             static constexpr std::array<std::string_view, 5> words = {"none", "manual", "autoroute", "2D", "3D"};
@@ -330,14 +325,14 @@ TelnetStateLine parseRows(std::string_view line)
             return out;
         }
     }
-    if (beginsWith(line, "OPTIMIZATION ")) {
+    if (line.starts_with("OPTIMIZATION ")) {
         static constexpr std::array<std::string_view, 4> parts = {"OPTIMIZATION ", ", CORRECTION ",
                                                                   ", LEVEL_ALIGNMENT ", ", TIME_ALIGNMENT "};
         std::string_view rest = line;
         long long bits = 0;
         bool ok = true;
         for (std::size_t i = 0; ok && i < parts.size(); ++i) {
-            if (!beginsWith(rest, parts[i]) || rest.size() < parts[i].size() + 1) {
+            if (!rest.starts_with(parts[i]) || rest.size() < parts[i].size() + 1) {
                 ok = false;
                 break;
             }
@@ -350,10 +345,10 @@ TelnetStateLine parseRows(std::string_view line)
         if (ok && rest.empty())
             return withNumber(Kind::Optimization, bits);
     }
-    if (beginsWith(line, "SRPID"))
+    if (line.starts_with("SRPID"))
         if (auto n = numbers.int1())
             return withNumber(Kind::Srpid, *n);
-    if (beginsWith(line, "IDENTS ")) {
+    if (line.starts_with("IDENTS ")) {
         const std::string_view list = line.substr(7);
         if (!list.empty() && !hasSpace(list)) {
             TelnetStateLine out = made(Kind::Idents);
@@ -377,18 +372,18 @@ TelnetStateLine parseRows(std::string_view line)
             return out;
     }
     static constexpr std::string_view service = "NETSTATUS SERVICE_STATUS \"";
-    if (beginsWith(line, service) && line.size() >= service.size() + 2 && line.back() == '"') {
+    if (line.starts_with(service) && line.size() >= service.size() + 2 && line.back() == '"') {
         const std::string_view text = line.substr(service.size(), line.size() - service.size() - 1);
         TelnetStateLine out = withNumber(Kind::NetStatusService, -1);
         out.text.assign(text);
-        if (beginsWith(text, "No connection to internet") || beginsWith(text, "Connected to Internet") ||
-            beginsWith(text, "Sorvane Server Link disabled"))
+        if (text.starts_with("No connection to internet") || text.starts_with("Connected to Internet") ||
+            text.starts_with("Sorvane Server Link disabled"))
             out.number = 0;
-        else if (beginsWith(text, "Connected to Sorvane Audio Server"))
+        else if (text.starts_with("Connected to Sorvane Audio Server"))
             out.number = 1;
         return out;
     }
-    if (beginsWith(line, "OK"))
+    if (line.starts_with("OK"))
         return made(Kind::Ok);
     return {};
 }
@@ -402,7 +397,7 @@ TelnetStateLine parseTelnetStateLine(std::string_view line)
     TelnetStateLine out = parseRows(line);
     if (out.kind == Kind::None)
         for (std::string_view keyword : kKeywords)
-            if (beginsWith(line, keyword))
+            if (line.starts_with(keyword))
                 out.malformed = true;
     return out;
 }
