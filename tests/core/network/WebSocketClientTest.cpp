@@ -1,6 +1,7 @@
 #include "network/WebSocketClient.h"
 
 #include "StatusRecorder.h"
+#include "Waiting.h"
 #include "WebSocketUnitPeer.h"
 
 #include <Poco/Base64Encoder.h>
@@ -213,9 +214,7 @@ TEST(WebSocketClient, PingPayloadIsEchoedInThePong)
     ASSERT_TRUE(client.connect("127.0.0.23", "/ws", peer.port()));
     ASSERT_TRUE(peer.waitForConnection());
     peer.sendPing("abc");
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (peer.pongs().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    SorvaneTest::waitUntil([&] { return !peer.pongs().empty(); });
     ASSERT_EQ(peer.pongs().size(), 1u);
     EXPECT_EQ(peer.pongs()[0], "abc");
     EXPECT_EQ(client.controlOpcodes(), std::vector<int>{Poco::Net::WebSocket::FRAME_OP_PING});
