@@ -4,6 +4,7 @@
 
 #include "service/sorvane_core.h"
 
+#include "CoreCallbacks.h"
 #include "FileTree.h"
 #include "FtpUnitPeer.h"
 #include "PyFtpdServer.h"
@@ -13,16 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
+using SorvaneTest::CoreCallbacks;
 using SorvaneTest::FtpUnitPeer;
 using SorvaneTest::PyFtpdServer;
 using SorvaneTest::randomBytes;
@@ -33,26 +33,6 @@ const auto fileLine = &FtpUnitPeer::fileLine;
 using namespace std::chrono_literals;
 
 constexpr int kSrpid = 5243171;
-
-std::mutex messagesMutex;
-std::condition_variable messagesChanged;
-std::vector<std::string> messages;
-std::vector<std::string> logLines;
-
-void onMessage(void*, const char* json)
-{
-    {
-        std::lock_guard lock(messagesMutex);
-        messages.emplace_back(json);
-    }
-    messagesChanged.notify_all();
-}
-
-void onLog(int, const char* text)
-{
-    std::lock_guard lock(messagesMutex);
-    logLines.emplace_back(text);
-}
 
 class BridgeBackupTest : public ::testing::Test {
 protected:
@@ -68,8 +48,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (home() / ".config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home() / ".cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home() / ".local/share").c_str(), 1);
-        core_set_log_sink(&onLog);
-        core_set_service_callback(nullptr, &onMessage);
+        CoreCallbacks::install();
     }
     static void TearDownTestSuite()
     {
@@ -90,33 +69,19 @@ protected:
     static std::vector<nlohmann::json> backupUntilEnd(std::chrono::milliseconds timeout = 20s)
     {
         std::vector<nlohmann::json> backup;
-        std::unique_lock lock(messagesMutex);
-        const bool ended = messagesChanged.wait_for(lock, timeout, [&] {
+        std::size_t seen = 0;
+        const bool ended = CoreCallbacks::waitForMessages([&](const CoreCallbacks::Texts& messages) {
             backup.clear();
+            seen = messages.size();
             for (const auto& text : messages) {
                 const auto json = nlohmann::json::parse(text, nullptr, false);
                 if (json.is_object() && json.value("key", "") == "backup")
                     backup.push_back(json);
             }
             return !backup.empty() && (backup.back()["state"] == 2 || backup.back()["state"] == 3);
-        });
-        EXPECT_TRUE(ended) << "no end of the backup among " << messages.size() << " messages";
+        }, timeout);
+        EXPECT_TRUE(ended) << "no end of the backup among " << seen << " messages";
         return backup;
-    }
-
-    static std::vector<std::string> messageTexts()
-    {
-        std::lock_guard lock(messagesMutex);
-        return messages;
-    }
-
-    static bool logged(const std::string& part)
-    {
-        std::lock_guard lock(messagesMutex);
-        for (const auto& line : logLines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
     }
 
     // The one backup folder of the unit, and what it holds.
@@ -188,7 +153,7 @@ TEST_F(BridgeBackupTest, ARefusedLoginWritesNothing)
                                          std::to_string(peer.port()) +
                                          R"( as 'wdn' refused. Nothing was copied.","progress":1,"srpid":5243171,"state":3})");
     EXPECT_EQ(snapshot(home()), before);
-    EXPECT_FALSE(logged("not this one"));
+    EXPECT_FALSE(CoreCallbacks::logged("not this one"));
 }
 
 TEST_F(BridgeBackupTest, ACancelDuringATransferLeavesNoTruncatedFile)
@@ -232,7 +197,7 @@ TEST_F(BridgeBackupTest, HostileNamesStayInsideTheBackupFolder)
     EXPECT_EQ(reports.back()["state"], 2) << reports.back().dump();
     EXPECT_EQ(backupCopy(), (Tree{{"a.ogf", "hello"}}));
     expectOnlyTheBackupFolderChanged(before);
-    EXPECT_TRUE(logged("Setting backupFtpUser is empty or holds control characters: not used"));
+    EXPECT_TRUE(CoreCallbacks::logged("Setting backupFtpUser is empty or holds control characters: not used"));
     for (const auto& command : peer.commands()) {
         EXPECT_TRUE(command.rfind("RETR", 0) != 0 || command == "RETR /a.ogf") << command;
         EXPECT_NE(command.rfind("DELE", 0), 0u) << command;

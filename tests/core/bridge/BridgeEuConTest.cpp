@@ -8,6 +8,7 @@
 #include "EuConStartCases.h"
 #include "StandInSurface.h"
 
+#include "CoreCallbacks.h"
 #include "TelnetUnitPeer.h"
 #include "WebSocketUnitPeer.h"
 #include "Waiting.h"
@@ -18,11 +19,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,26 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using SorvaneTest::CoreCallbacks;
 using SorvaneTest::waitUntil;
 using namespace SorvaneTest::StandIn;
-
-std::mutex recordMutex;
-std::condition_variable recorded;
-std::vector<std::string> messages;
-std::vector<std::string> logLines;
-
-void onMessage(void*, const char* json)
-{
-    std::lock_guard lock(recordMutex);
-    messages.emplace_back(json);
-    recorded.notify_all();
-}
-
-void onLog(int, const char* text)
-{
-    std::lock_guard lock(recordMutex);
-    logLines.emplace_back(text);
-}
 
 class BridgeEuCon : public ::testing::Test {
 protected:
@@ -59,8 +41,7 @@ protected:
         folder = fs::path(SORVANE_BINARY_DIR) / "bridge-eucon" / std::to_string(::getpid());
         fs::create_directories(folder / "config");
         ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        core_set_log_sink(&onLog);
-        core_set_service_callback(nullptr, &onMessage);
+        CoreCallbacks::install();
     }
     static void TearDownTestSuite()
     {
@@ -89,9 +70,8 @@ protected:
     // Waits for the next message holding `part` (and `also`) after those seen before; the message.
     static std::string waitMessage(const std::string& part, const std::string& also = "")
     {
-        std::unique_lock lock(recordMutex);
         std::string found;
-        recorded.wait_for(lock, 5s, [&] {
+        CoreCallbacks::waitForMessages([&](const CoreCallbacks::Texts& messages) {
             for (std::size_t i = seen; i < messages.size(); ++i)
                 if (messages[i].find(part) != std::string::npos && messages[i].find(also) != std::string::npos) {
                     found = messages[i];
@@ -99,7 +79,7 @@ protected:
                     return true;
                 }
             return false;
-        });
+        }, 5s);
         return found;
     }
     static std::string startResult()
@@ -111,11 +91,6 @@ protected:
     {
         core_stop_eucon();
         return waitMessage("\"key\":\"euCon\"");
-    }
-    static bool logged(const std::string& line)
-    {
-        std::lock_guard lock(recordMutex);
-        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
     }
 
     static EuProcessorRef monitor() { return eucon_standin_processor(0); }
@@ -182,7 +157,7 @@ TEST_F(BridgeEuCon, StartResultsByTheFileAndTheManager)
         eucon_standin_set_initialize_result(c.managerAnswer);
         useLibrary(c.path);
         EXPECT_EQ(startResult(), "{\"key\":\"euCon\",\"value\":" + std::to_string(c.result) + ",\"version\":\"\"}");
-        EXPECT_TRUE(logged(c.line));
+        EXPECT_TRUE(CoreCallbacks::loggedLine(c.line));
     }
     useLibrary((folder / "none.so").string());
     EXPECT_EQ(core_is_eucon_installed(), 0);

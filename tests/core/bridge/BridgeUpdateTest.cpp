@@ -8,6 +8,7 @@
 
 #include "DownloadServer.h"
 #include "FakeUpdateService.h"
+#include "CoreCallbacks.h"
 #include "FileTree.h"
 #include "UnitStatusFetch.h"
 
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Sorvane::Communication::Update::UpdateSettings;
+using SorvaneTest::CoreCallbacks;
 using SorvaneTest::DownloadServer;
 using SorvaneTest::FakeUpdateService;
 using SorvaneTest::md5Of;
@@ -41,20 +42,14 @@ using namespace std::chrono_literals;
 
 constexpr int kSrpid = 5243171;
 
-std::mutex messagesMutex;
-std::condition_variable messagesChanged;
-std::vector<nlohmann::json> messages;
-
-void onMessage(void*, const char* json)
+// The service messages so far, parsed.
+std::vector<nlohmann::json> messages()
 {
-    {
-        std::lock_guard lock(messagesMutex);
-        messages.push_back(nlohmann::json::parse(json));
-    }
-    messagesChanged.notify_all();
+    std::vector<nlohmann::json> parsed;
+    for (const std::string& text : CoreCallbacks::messages())
+        parsed.push_back(nlohmann::json::parse(text));
+    return parsed;
 }
-
-void onLog(int, const char*) {}
 
 class BridgeUpdateTest : public ::testing::Test {
 protected:
@@ -69,8 +64,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root / ".cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / ".local/share").c_str(), 1);
-        core_set_log_sink(&onLog);
-        core_set_service_callback(nullptr, &onMessage);
+        CoreCallbacks::install();
     }
     static void TearDownTestSuite()
     {
@@ -119,16 +113,11 @@ protected:
                            .dump();
     }
 
-    static void clearMessages()
-    {
-        std::lock_guard lock(messagesMutex);
-        messages.clear();
-    }
+    static void clearMessages() { CoreCallbacks::clearMessages(); }
     static std::vector<nlohmann::json> withKey(const std::string& key)
     {
-        std::lock_guard lock(messagesMutex);
         std::vector<nlohmann::json> found;
-        for (const auto& m : messages)
+        for (const auto& m : messages())
             if (m.value("key", "") == key)
                 found.push_back(m);
         return found;
@@ -136,9 +125,8 @@ protected:
     // The update steps' messages as "<key> <status>", progress (3) left out.
     static Steps steps()
     {
-        std::lock_guard lock(messagesMutex);
         Steps found;
-        for (const auto& m : messages) {
+        for (const auto& m : messages()) {
             const std::string key = m.value("key", "");
             if ((key == "download" || key == "upload" || key == "verifyInstall") && m["status"] != 3)
                 found.push_back(key + " " + std::to_string(m["status"].get<int>()));
@@ -148,20 +136,22 @@ protected:
     // The first message of that step and status.
     static nlohmann::json step(const std::string& key, int status)
     {
-        std::lock_guard lock(messagesMutex);
-        for (const auto& m : messages)
+        for (const auto& m : messages())
             if (m.value("key", "") == key && m["status"] == status)
                 return m;
         return {};
     }
     static bool waitForStep(const std::string& key, int status)
     {
-        std::unique_lock lock(messagesMutex);
-        return messagesChanged.wait_for(lock, 10s, [&] {
-            return std::any_of(messages.begin(), messages.end(), [&](const nlohmann::json& m) {
-                return m.value("key", "") == key && m["status"] == status;
-            });
-        });
+        std::size_t read = 0; // each message is parsed once, however often the wait wakes
+        return CoreCallbacks::waitForMessages([&](const CoreCallbacks::Texts& texts) {
+            for (; read < texts.size(); ++read) {
+                const auto m = nlohmann::json::parse(texts[read]);
+                if (m.value("key", "") == key && m["status"] == status)
+                    return true;
+            }
+            return false;
+        }, 10s);
     }
     static std::vector<std::string> cacheFiles()
     {
