@@ -306,13 +306,13 @@ std::uint64_t FileSystem::sizeOf(const std::string& path, bool followLink) const
     if (!S_ISDIR(status.st_mode))
         return 0;
 
+    // Opening or reading a folder may fail too: it then counts what was read of it.
     std::uint64_t total = 0;
-    for (Poco::DirectoryIterator entry(path), end; entry != end; ++entry) {
-        try {
+    try {
+        for (Poco::DirectoryIterator entry(path), end; entry != end; ++entry)
             total += sizeOf(entry->path(), false);
-        } catch (const Poco::Exception& e) {
-            logFailure(e.displayText());
-        }
+    } catch (const Poco::Exception& e) {
+        logFailure(e.displayText());
     }
     return total;
 }

@@ -63,7 +63,7 @@ public:
     bool createDirectory(const std::string& name, FolderKind kind) const;
 
     // Bytes of a file, or of every file below a folder. Symbolic links inside a folder are not followed, so a
-    // link loop counts nothing. 0 for a missing path.
+    // link loop counts nothing. 0 for a missing path; a folder that cannot be read counts what was read of it.
     std::uint64_t size(const std::string& name, FolderKind kind) const;
 
     // Copies the file into the stream in blocks of 4096 bytes; the count of bytes copied.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -312,6 +313,31 @@ TEST_F(FileSystemTest, SizeSumsFilesAndIgnoresLinks)
     // The name itself may be a link: that one is followed.
     EXPECT_EQ(files.size("Sorvane/link", FolderKind::Caches), 100u);
     EXPECT_EQ(files.size("Sorvane/missing", FolderKind::Caches), 0u);
+}
+
+// A folder that cannot be opened (here: no file descriptor left) counts nothing and is logged, and the size of a
+// cache folder never throws into the update that asked for it.
+TEST_F(FileSystemTest, AFolderThatCannotBeOpenedCountsNothing)
+{
+    const FileSystem files = make();
+    writeText(home / ".cache/Sorvane/ten", "0123456789");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::uint64_t bytes = 1;
+    bool threw = false;
+    try {
+        bytes = files.size("Sorvane", FolderKind::Caches);
+    } catch (...) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_TRUE(log.startsWith("[io/filesystem] ")) << "the failure is logged";
+    EXPECT_EQ(files.size("Sorvane", FolderKind::Caches), 10u);
 }
 
 TEST_F(FileSystemTest, FoldersAreCreatedOnceAndOnlyFilesRemoved)
