@@ -251,9 +251,9 @@ WebSocketUnitPeer::~WebSocketUnitPeer()
         _echoThread.join();
     closeSocket();
     _server->stopAll(true);
-    // The connection thread leaves its loop within one receive time-out.
+    // The connection threads leave their loops within one receive time-out.
     std::unique_lock lock(_mutex);
-    _changed.wait_for(lock, std::chrono::seconds(3), [this] { return _socket == nullptr; });
+    _changed.wait_for(lock, std::chrono::seconds(3), [this] { return _serving == 0; });
     json_decref(_tree);
 }
 
@@ -503,8 +503,12 @@ void WebSocketUnitPeer::serve(WebSocket& socket)
         std::lock_guard lock(_mutex);
         if (_stopping)
             return;
+        // A client that reconnects at once can come before this peer has read the end of its last connection:
+        // the newest connection is the one served, and what the last one subscribed to is not its own.
         _socket = &socket;
+        _subscriptions.clear();
         ++_connections;
+        ++_serving;
     }
     _changed.notify_all();
     std::string buffer;
@@ -512,7 +516,7 @@ void WebSocketUnitPeer::serve(WebSocket& socket)
     for (;;) {
         {
             std::lock_guard lock(_mutex);
-            if (_stopping)
+            if (_stopping || _socket != &socket)
                 break;
         }
         int flags = 0;
@@ -573,12 +577,14 @@ void WebSocketUnitPeer::serve(WebSocket& socket)
         if (!out.empty())
             sendFrames(out);
     }
-    {
-        std::lock_guard sendLock(_sendMutex);
-        std::lock_guard lock(_mutex);
+    std::lock_guard sendLock(_sendMutex);
+    std::lock_guard lock(_mutex);
+    if (_socket == &socket) {
         _socket = nullptr;
         _subscriptions.clear();
     }
+    --_serving;
+    // Under the lock: the destructor may go on as soon as it sees the count at zero.
     _changed.notify_all();
 }
 

@@ -97,8 +97,9 @@ private:
     std::vector<Record> _all;
     std::vector<std::string> _subscriptions;
     std::vector<std::string> _pongs;
-    Poco::Net::WebSocket* _socket = nullptr;
+    Poco::Net::WebSocket* _socket = nullptr; // the connection served, the newest
     int _connections = 0;
+    int _serving = 0; // connection threads still inside serve()
     bool _refuse = false;
     bool _silent = false;
     bool _silentToSubscriptions = false;
