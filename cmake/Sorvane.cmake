@@ -60,7 +60,6 @@ function(sorvane_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ui_test_support GTest::gmock GTest::gtest Threads::Threads)
     sorvane_gtk(${name})
     list(APPEND ARG_LABELS ui)
-    # One renderer for every picture; no accessibility bus in-process (the scenarios have their own).
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   endif()
