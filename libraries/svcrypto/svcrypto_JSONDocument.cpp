@@ -29,7 +29,7 @@ rapidjson::Type rootType(int kind) noexcept
 
 } // namespace
 
-JSONDocument::JSONDocument(int kind) : memory_(JSONMemory::create()), document_(rootType(kind)) {}
+JSONDocument::JSONDocument(int kind) : memory_(JSONMemory::create()), document_(rootType(kind), &pool_) {}
 
 std::unique_ptr<JSONDocument> JSONDocument::create(int kind) { return std::make_unique<JSONDocument>(kind); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A JSON document: the memory record shared with its nodes, and the RapidJSON document whose own pool
-// holds the root and everything parsing produces. Neither copied nor moved, since nodes point at its
+// (pool_) holds the root and everything parsing produces. Neither copied nor moved, since nodes point at its
 // root. All memory it gives up is wiped. One thread at a time.
 
 #include "svcrypto/svcrypto_JSONMemory.h"
@@ -40,6 +40,7 @@ public:
 
 private:
     JSONMemory* memory_;
+    JSONPool pool_{JSONMemory::ChunkCapacity};
     JSONRapidDocument document_;
 };
 

@@ -17,7 +17,11 @@ using JSONValue = rapidjson::GenericValue<rapidjson::UTF8<>, JSONPool>;
 using JSONRapidDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JSONPool, WipingAllocator>;
 
 struct JSONMemory : svcore::RefCounted {
-    JSONPool pool;
+    // RapidJSON's 64 KiB default would have every document wipe 64 KiB when it goes, however little it held; a
+    // value larger than a chunk gets a chunk of its own size.
+    static constexpr std::size_t ChunkCapacity = 1024;
+
+    JSONPool pool{ChunkCapacity};
 
     // A new record holding its first reference.
     static JSONMemory* create();
