@@ -14,7 +14,7 @@ namespace PlatformCryptBridge {
 class ACPKeyECDH : public ACPKeyP256 {
 public:
     // A new random private key.
-    ACPKeyECDH() noexcept = default;
+    ACPKeyECDH() noexcept : ACPKeyP256(AgreementOnly{}) {}
 
     static std::unique_ptr<ACPKeyECDH> initWithSelfPrivateDER(std::span<const std::uint8_t> der, ACError* error);
     static std::unique_ptr<ACPKeyECDH> initWithSelfPrivatePEM(std::string_view pem, ACError* error);

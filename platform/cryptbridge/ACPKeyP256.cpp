@@ -246,9 +246,9 @@ EVP_PKEY* fromPublicParts(std::span<const std::uint8_t> der)
     return fromPoint(der.data() + sizeof PublicPrefix);
 }
 
-// The public point has a compact representation when its y is the smaller of y and p - y, so that x alone
-// names it.
-bool isCompactRepresentable(const unsigned char* point)
+// The other root of a point's y, p - y, into otherY; the point has a compact representation when its y is the
+// smaller of the two, so that x alone names it. False when libcrypto fails.
+bool otherRoot(const unsigned char* point, bool& compact, unsigned char* otherY)
 {
     static const unsigned char Prime[32] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff,
@@ -256,7 +256,40 @@ bool isCompactRepresentable(const unsigned char* point)
     BnPtr y(BN_bin2bn(point + 33, 32, nullptr));
     BnPtr p(BN_bin2bn(Prime, sizeof Prime, nullptr));
     BnPtr other(BN_new());
-    return y && p && other && BN_sub(other.get(), p.get(), y.get()) == 1 && BN_cmp(y.get(), other.get()) <= 0;
+    if (!y || !p || !other || BN_sub(other.get(), p.get(), y.get()) != 1 || BN_bn2binpad(other.get(), otherY, 32) != 32) {
+        return false;
+    }
+    compact = BN_cmp(y.get(), other.get()) <= 0;
+    return true;
+}
+
+bool isCompactRepresentable(const unsigned char* point)
+{
+    bool compact = false;
+    unsigned char otherY[32];
+    return otherRoot(point, compact, otherY) && compact;
+}
+
+// n - d in place: the scalar of the negated key (d is never 0, so neither is n - d).
+bool negateScalar(BIGNUM* scalar)
+{
+    static const unsigned char Order[32] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xbc, 0xe6, 0xfa, 0xad, 0xa7, 0x17,
+                                            0x9e, 0x84, 0xf3, 0xb9, 0xca, 0xc2, 0xfc, 0x63, 0x25, 0x51};
+    BnPtr n(BN_bin2bn(Order, sizeof Order, nullptr));
+    return n && BN_sub(scalar, n.get(), scalar) == 1;
+}
+
+// PEM text of DER bytes under a label, in secure memory that wipes itself when freed.
+std::optional<ACText> pemOf(const char* label, const ACData& der)
+{
+    BioPtr bio(BIO_new(BIO_s_secmem()));
+    if (!bio || PEM_write_bio(bio.get(), label, "", der.data(), static_cast<long>(der.size())) <= 0) {
+        return std::nullopt;
+    }
+    char* text = nullptr;
+    long length = BIO_get_mem_data(bio.get(), &text);
+    return ACText(text, static_cast<std::size_t>(length));
 }
 
 EVP_PKEY* checked(EVP_PKEY* key, bool isPrivate, ACError* error, bool readDirectly = false)
@@ -299,8 +332,25 @@ ACPKeyP256::ACPKeyP256() noexcept
         unsigned char point[PointSize];
         if (uncompressedPoint(key.get(), point) && isCompactRepresentable(point)) {
             m_private = key.release();
-            keepPublicDER(m_private);
+            keepPublicDER(m_private, point);
         }
+    }
+    ERR_clear_error();
+}
+
+ACPKeyP256::ACPKeyP256(AgreementOnly) noexcept
+{
+    PKeyPtr key(generateP256());
+    unsigned char point[PointSize];
+    bool compact = false;
+    unsigned char otherY[32];
+    if (key && uncompressedPoint(key.get(), point) && otherRoot(point, compact, otherY)) {
+        if (!compact) {
+            std::copy(otherY, otherY + 32, point + 33);
+            m_negated = true;
+        }
+        m_private = key.release();
+        keepPublicDER(m_private, point);
     }
     ERR_clear_error();
 }
@@ -409,7 +459,8 @@ std::optional<ACData> ACPKeyP256::pkcs8ExportPrivateDER(ACError* error) const
         return std::nullopt;
     }
     BIGNUM* scalar = nullptr;
-    if (m_hasPublicDER && EVP_PKEY_get_bn_param(m_private, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) == 1) {
+    if (m_hasPublicDER && EVP_PKEY_get_bn_param(m_private, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) == 1
+        && (!m_negated || negateScalar(scalar))) {
         BnPtr secret(scalar);
         ACData der(PrivateSize);
         unsigned char* at = std::copy(std::begin(PrivatePrefix), std::end(PrivatePrefix), der.data());
@@ -418,8 +469,15 @@ std::optional<ACData> ACPKeyP256::pkcs8ExportPrivateDER(ACError* error) const
             std::copy(m_publicDER.end() - PointSize, m_publicDER.end(), at);
             return der;
         }
+    } else {
+        BN_clear_free(scalar);
     }
     ERR_clear_error();
+    // libcrypto would write the drawn key, not its negation.
+    if (m_negated) {
+        failWithFramework(error, "Cannot encode the private key");
+        return std::nullopt;
+    }
     P8Ptr p8(EVP_PKEY2PKCS8(m_private));
     int length = p8 ? i2d_PKCS8_PRIV_KEY_INFO(p8.get(), nullptr) : -1;
     if (length <= 0) {
@@ -440,6 +498,14 @@ std::optional<ACText> ACPKeyP256::pkcs8ExportPrivatePEM(ACError* error) const
     if (m_private == nullptr) {
         failWithMessage(error, "Missing Private Key");
         return std::nullopt;
+    }
+    if (m_negated) {
+        std::optional<ACData> der = pkcs8ExportPrivateDER(error);
+        std::optional<ACText> pem = der ? pemOf(PEM_STRING_PKCS8INF, *der) : std::nullopt;
+        if (der && !pem) {
+            failWithOpenSSL(error, "Cannot encode the private key");
+        }
+        return pem;
     }
     // The secure memory BIO wipes its buffer when freed.
     BioPtr bio(BIO_new(BIO_s_secmem()));
@@ -482,6 +548,14 @@ std::optional<std::string> ACPKeyP256::pkcs7ExportPublicPEM(ACError* error) cons
     if (key == nullptr) {
         failWithMessage(error, "Missing Public Key");
         return std::nullopt;
+    }
+    if (m_negated) {
+        std::optional<ACText> pem = pemOf(PEM_STRING_PUBLIC, ACData(m_publicDER.begin(), m_publicDER.end()));
+        if (!pem) {
+            failWithOpenSSL(error, "Cannot encode the public key");
+            return std::nullopt;
+        }
+        return std::string(pem->data(), pem->size());
     }
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_PUBKEY(bio.get(), key) != 1) {

@@ -36,6 +36,11 @@ protected:
     // A fresh random private key whose public point has a compact representation (y is the smaller root); no key
     // at all when libcrypto cannot make one (exports then report it missing).
     ACPKeyP256() noexcept;
+    // The same for a key that only ever agrees: one draw, negated when its point is not compact. libcrypto then
+    // keeps the drawn scalar d while the key is n - d with the point (x, p - y); an agreement with either gives
+    // the same x-coordinate, hence the same secret, and every export is of the negated key.
+    struct AgreementOnly {};
+    explicit ACPKeyP256(AgreementOnly) noexcept;
     struct NoKey {};
     explicit ACPKeyP256(NoKey) noexcept {}
     ~ACPKeyP256();
@@ -45,6 +50,7 @@ protected:
     bool importPublicDER(std::span<const std::uint8_t> der, ACError* error);
     bool importPublicPEM(std::string_view pem, ACError* error);
 
+    // For an agreement-only key, libcrypto's key may be the negation of this one (see above): fit for agreements.
     EVP_PKEY* privateKey() const noexcept { return m_private; }
     // The public key if held, else the private key (whose public half libcrypto keeps beside it).
     EVP_PKEY* verifyingKey() const noexcept { return m_public != nullptr ? m_public : m_private; }
@@ -59,6 +65,8 @@ private:
     EVP_PKEY* m_public = nullptr;
     std::array<std::uint8_t, 91> m_publicDER{};
     bool m_hasPublicDER = false;
+    // libcrypto's key is the negation of this one.
+    bool m_negated = false;
 };
 
 // Imports a peer's SubjectPublicKeyInfo DER under the same checks; null with *error set on failure.

@@ -64,6 +64,25 @@ TEST(ACPKeyECDHTest, TwoFreshKeysAgreeOnOneSecret)
     EXPECT_EQ(toHex(*ab), toHex(*ba));
 }
 
+TEST(ACPKeyECDHTest, FreshKeysAgreeAsTheKeysTheyExport)
+{
+    // A drawn key may be held negated; whichever side it takes, it must agree as its exported key does.
+    ACPKeyECDH peer;
+    ACError error;
+    const ACData peerPublic = *peer.pkcs7ExportPublicDER(&error);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        ACPKeyECDH fresh;
+        auto exported = ACPKeyECDH::initWithSelfPrivateDER(*fresh.pkcs8ExportPrivateDER(&error), &error);
+        ASSERT_TRUE(exported) << error.text();
+        const auto expected = exported->sharedSecret(peerPublic, &error);
+        ASSERT_TRUE(expected) << error.text();
+        EXPECT_EQ(toHex(*fresh.sharedSecret(peerPublic, &error)), toHex(*expected));
+        EXPECT_EQ(toHex(*peer.sharedSecret(*fresh.pkcs7ExportPublicDER(&error), &error)), toHex(*expected));
+        EXPECT_EQ(toHex(*peer.sharedSecret(fresh, &error)), toHex(*expected));
+    }
+}
+
 TEST(ACPKeyECDHTest, Failures)
 {
     ACPKeyECDH peer;

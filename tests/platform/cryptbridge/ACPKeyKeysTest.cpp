@@ -93,7 +93,9 @@ void exportsFullForms()
 
 TEST(ACPKeyKeysTest, AgreementKeyExportsAndImportsEveryForm)
 {
-    exportsFullForms<ACPKeyECDH>();
+    // Half of all drawn agreement keys are taken negated; a few keys cover both.
+    for (int i = 0; i < 12; ++i)
+        exportsFullForms<ACPKeyECDH>();
 }
 
 TEST(ACPKeyKeysTest, SigningKeyExportsAndImportsEveryForm)
