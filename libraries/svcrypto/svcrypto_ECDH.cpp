@@ -193,6 +193,7 @@ void ECDHContext::exportState(ECDHContextState& state) const
     state.mixValue.assign(local_.mixValue);
     state.localIdentifier = localIdentifier_;
     state.peerIdentifier = peerIdentifier_;
+    state.parsed.sharePrivate(local_.parsed);
 }
 
 void ECDHContext::importState(const ECDHContextState& state)
@@ -201,6 +202,7 @@ void ECDHContext::importState(const ECDHContextState& state)
     local_.publicKey.assign(state.publicKey);
     local_.mixValue.assign(state.mixValue);
     local_.parsed.release();
+    local_.parsed.sharePrivate(state.parsed);
     localIdentifier_ = state.localIdentifier;
     peerIdentifier_ = state.peerIdentifier;
 }

@@ -59,7 +59,8 @@ public:
     bool isPeerExpired(std::int64_t margin) const;
 
     void exportState(ECDHContextState& state) const;
-    // Local key material and both identifiers from the state; times, peer side and session key stay.
+    // Local key material (with the key the state kept parsed) and both identifiers from the state; times, peer
+    // side and session key stay.
     void importState(const ECDHContextState& state);
 
     std::int64_t createdAt() const noexcept { return createdAt_; }

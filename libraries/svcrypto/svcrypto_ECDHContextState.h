@@ -2,6 +2,7 @@
 // The saved form of a key-agreement context, kept between exchanges. Holds a private key: one thread at a time;
 // its buffers are wiped when it goes.
 
+#include "svcrypto/svcrypto_ECDHParsedKeys.h"
 #include "svcrypto/svcrypto_Identifier.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 
@@ -14,6 +15,8 @@ struct ECDHContextState {
     MixedBuffer<32> mixValue;
     Identifier localIdentifier;
     Identifier peerIdentifier;
+    // The private key as the exporting context had it parsed, for the importing one while the bytes are the same.
+    ECDHParsedKeys parsed;
 };
 
 } // namespace svcrypto

@@ -1,8 +1,9 @@
 #pragma once
 // The parsed keys of one side of a key agreement: its private key DER (as the local side) and its public key DER
 // (as the peer side), imported and checked by the first agreement that needs them and kept for the next ones as
-// long as the DER bytes are what they were parsed from. Part of its key material: one thread at a time; a copy
-// starts empty; released (and the private key freed by libcrypto, which wipes it) with the key material.
+// long as the DER bytes are what they were parsed from; a saved state carries the private one to the context that
+// imports it. Part of its key material: one thread at a time; a copy starts empty; released (and the private key
+// freed by libcrypto, which wipes it) with the key material.
 
 #include "svcrypto/svcrypto_MixedBuffer.h"
 #include "svcrypto/svcrypto_Ops.h"
@@ -43,6 +44,8 @@ private:
 
     // A key pair just made, whose private key DER is der: the first agreement need not parse it back.
     void keepPrivate(const PKey& pair, ByteRange der);
+    // The private key other holds, with the bytes it was parsed from (a saved state and its context share it).
+    void sharePrivate(const ECDHParsedKeys& other);
 
     Slot private_;
     Slot public_;

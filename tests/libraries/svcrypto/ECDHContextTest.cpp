@@ -328,6 +328,31 @@ TEST(ECDHContextTest, StateCarriesKeysAndIdentifiersAcrossContexts)
     EXPECT_EQ(toHex(resumed.sessionKey().bytes()), toHex(peer.sessionKey().bytes()));
 }
 
+// A saved state brings the exporting side's parsed key along, but bytes changed after the export are what counts.
+TEST(ECDHContextTest, StateKeysChangedAfterTheExportAreParsedAgain)
+{
+    ECDHContext first, other, peer;
+    prepare(first, 2'000'000'000);
+    prepare(other, 2'000'000'000);
+    prepare(peer, 2'000'000'000);
+    read(first, peer.writeToken());
+    first.deriveSessionKey("x", 1);
+    svcrypto::ECDHContextState state, otherState;
+    first.exportState(state);
+    other.exportState(otherState);
+    state.privateKey.assign(otherState.privateKey);
+    state.publicKey.assign(otherState.publicKey);
+    state.mixValue.assign(otherState.mixValue);
+
+    ECDHContext resumed;
+    resumed.importState(state);
+    read(resumed, peer.writeToken());
+    read(peer, other.writeToken());
+    resumed.deriveSessionKey("x", 1);
+    peer.deriveSessionKey("x", 1);
+    EXPECT_EQ(toHex(resumed.sessionKey().bytes()), toHex(peer.sessionKey().bytes()));
+}
+
 TEST(ECDHContextTest, DerivingWithoutKeysFailsAndKeepsNoKey)
 {
     ECDHContext context;

@@ -316,6 +316,14 @@ void ECDHParsedKeys::keepPrivate(const PKey& pair, ByteRange der)
         private_.keep(pair.impl_, der);
 }
 
+void ECDHParsedKeys::sharePrivate(const ECDHParsedKeys& other)
+{
+    if (other.private_.key == nullptr)
+        private_.release();
+    else
+        private_.keep(other.private_.key, other.private_.der.span());
+}
+
 void ecdhDerive(const ECDHKeyMaterial& local, const ECDHKeyMaterial& peer, ByteRange context, MixedBuffer<32>& out)
 {
     // Importing and checking the keys costs several agreements, so each is parsed once and kept with its key
