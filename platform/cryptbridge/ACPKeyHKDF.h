@@ -9,7 +9,7 @@
 namespace PlatformCryptBridge {
 
 // The building block of the library's counter-mode key derivation: each step is one independent HMAC-SHA-256 under
-// the key given at creation. Immutable: one thread at a time (steps copy the keyed state).
+// the key given at creation. One thread at a time: each step runs on the one keyed state, restarted for it.
 class ACPKeyHKDF {
 public:
     ACPKeyHKDF() = delete;
@@ -23,7 +23,8 @@ public:
     bool stepInto(std::span<const std::uint8_t> data, std::uint8_t* out) const noexcept;
 
 private:
-    HmacSha256 m_state;
+    // Steps leave no trace in it, so they count as reading the key.
+    mutable HmacSha256 m_state;
 };
 
 } // namespace PlatformCryptBridge

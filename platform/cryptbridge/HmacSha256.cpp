@@ -12,25 +12,22 @@ const std::uint8_t EmptyKey[1] = {0};
 
 constexpr std::size_t Piece = std::size_t{1} << 30;
 
-bool finishCopy(const EVP_MAC_CTX* ctx, std::span<const std::uint8_t> data, bool feed, std::uint8_t* out) noexcept
+bool feed(EVP_MAC_CTX* ctx, std::span<const std::uint8_t> data) noexcept
 {
-    EVP_MAC_CTX* copy = EVP_MAC_CTX_dup(ctx);
-    if (copy == nullptr) {
-        return false;
-    }
-    bool ok = true;
-    if (feed) {
-        ok = EVP_MAC_init(copy, nullptr, 0, nullptr) == 1;
-        while (ok && !data.empty()) {
-            std::size_t n = data.size() < Piece ? data.size() : Piece;
-            ok = EVP_MAC_update(copy, data.data(), n) == 1;
-            data = data.subspan(n);
+    while (!data.empty()) {
+        std::size_t n = data.size() < Piece ? data.size() : Piece;
+        if (EVP_MAC_update(ctx, data.data(), n) != 1) {
+            return false;
         }
+        data = data.subspan(n);
     }
+    return true;
+}
+
+bool finish(EVP_MAC_CTX* ctx, std::uint8_t* out) noexcept
+{
     std::size_t outl = 0;
-    ok = ok && EVP_MAC_final(copy, out, &outl, HmacSha256::Size) == 1 && outl == HmacSha256::Size;
-    EVP_MAC_CTX_free(copy);
-    return ok;
+    return EVP_MAC_final(ctx, out, &outl, HmacSha256::Size) == 1 && outl == HmacSha256::Size;
 }
 
 } // namespace
@@ -63,27 +60,23 @@ HmacSha256::~HmacSha256()
 
 bool HmacSha256::update(std::span<const std::uint8_t> data) noexcept
 {
-    if (m_ctx == nullptr) {
-        return false;
-    }
-    while (!data.empty()) {
-        std::size_t n = data.size() < Piece ? data.size() : Piece;
-        if (EVP_MAC_update(m_ctx, data.data(), n) != 1) {
-            return false;
-        }
-        data = data.subspan(n);
-    }
-    return true;
+    return m_ctx != nullptr && feed(m_ctx, data);
 }
 
 bool HmacSha256::peek(std::uint8_t* out) const noexcept
 {
-    return m_ctx != nullptr && finishCopy(m_ctx, {}, false, out);
+    if (m_ctx == nullptr) {
+        return false;
+    }
+    EVP_MAC_CTX* copy = EVP_MAC_CTX_dup(m_ctx);
+    const bool ok = copy != nullptr && finish(copy, out);
+    EVP_MAC_CTX_free(copy);
+    return ok;
 }
 
-bool HmacSha256::once(std::span<const std::uint8_t> data, std::uint8_t* out) const noexcept
+bool HmacSha256::once(std::span<const std::uint8_t> data, std::uint8_t* out) noexcept
 {
-    return m_ctx != nullptr && finishCopy(m_ctx, data, true, out);
+    return m_ctx != nullptr && EVP_MAC_init(m_ctx, nullptr, 0, nullptr) == 1 && feed(m_ctx, data) && finish(m_ctx, out);
 }
 
 } // namespace PlatformCryptBridge

@@ -24,8 +24,9 @@ public:
     bool update(std::span<const std::uint8_t> data) noexcept;
     // The tag of everything fed so far, computed on a copy of the state, which stays as it is.
     bool peek(std::uint8_t* out) const noexcept;
-    // HMAC of `data` alone under the same key, the state untouched.
-    bool once(std::span<const std::uint8_t> data, std::uint8_t* out) const noexcept;
+    // HMAC of `data` alone under the same key, on the state itself: whatever was fed before is dropped, and the
+    // state is keyed afresh for the next one (libcrypto restarts from the keyed state it keeps, no copy needed).
+    bool once(std::span<const std::uint8_t> data, std::uint8_t* out) noexcept;
 
 private:
     EVP_MAC_CTX* m_ctx = nullptr;

@@ -1,3 +1,4 @@
+#include "svcrypto/svcrypto_HMACKey.h"
 #include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
@@ -116,6 +117,20 @@ TEST(HmacSha256Test, KnownTextAndPublishedVectors)
         ++checked;
     });
     EXPECT_GT(checked, 100);
+}
+
+// One key over several messages: each tag is that message's alone, whatever came before it.
+TEST(HmacSha256Test, OneKeyGivesEachMessageItsOwnTag)
+{
+    const Bytes key = bytesOf("key");
+    const svcrypto::HMACKey hmac(key);
+    for (const char* text : {"The quick brown fox jumps over the lazy dog", "", "a", "The quick brown fox"}) {
+        SCOPED_TRACE(text);
+        MixedBuffer<32> once, kept;
+        svcrypto::hmacSha256(key, bytesOf(text), once);
+        hmac.authenticate(bytesOf(text), kept);
+        EXPECT_EQ(toHex(kept.span()), toHex(once.span()));
+    }
 }
 
 TEST(Pbkdf2Test, KnownTextAndPublishedVectors)

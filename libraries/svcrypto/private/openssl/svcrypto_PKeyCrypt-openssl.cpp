@@ -1,11 +1,11 @@
 // P-256 keys, signatures and key agreement through the crypt bridge; the library's key derivation; PBKDF2.
+#include "svcrypto/svcrypto_HMACKey.h"
 #include "svcrypto/svcrypto_PKey.h"
 #include "svcrypto/svcrypto_PlatformCryptException.h"
 
 #include "cryptbridge/ACPKeyECDH.h"
 #include "cryptbridge/ACPKeyECDSA.h"
 #include "cryptbridge/ACPKeyHKDF.h"
-#include "cryptbridge/ACPKeyHMAC.h"
 
 #include "svcore/svcore_RefCounted.h"
 
@@ -226,12 +226,7 @@ void hkdf(ByteRange key, ByteRange label, ByteRange context, MutableByteRange ou
 
 void hmacSha256(ByteRange key, ByteRange data, MixedBuffer<32>& out)
 {
-    PlatformCryptBridge::ACPKeyHMAC hmac(key);
-    hmac.updateMAC(data);
-    ACData tag = hmac.finalizeMAC();
-    if (tag.size() != DigestSize)
-        SVCORE_THROW(PlatformCryptException, "Cannot compute HMAC");
-    copyOut(tag, out);
+    HMACKey(key).authenticate(data, out);
 }
 
 void pbkdf2Sha256(ByteRange password, ByteRange salt, std::uint32_t iterations, MutableByteRange out)

@@ -26,10 +26,15 @@ svcrypto::ByteRange bytesOf(const svcrypto::Identifier& identifier) noexcept
 
 IdentifierDigests::IdentifierDigests(std::uint32_t value, const svcrypto::Identifier& firstIdentifier,
                                      const svcrypto::Identifier& secondIdentifier)
+    : IdentifierDigests(svcrypto::HMACKey(ValueBytes(value).range()), firstIdentifier, secondIdentifier)
 {
-    const ValueBytes key(value);
-    svcrypto::hmacSha256(key.range(), bytesOf(firstIdentifier), first);
-    svcrypto::hmacSha256(key.range(), bytesOf(secondIdentifier), second);
+}
+
+IdentifierDigests::IdentifierDigests(const svcrypto::HMACKey& valueKey, const svcrypto::Identifier& firstIdentifier,
+                                     const svcrypto::Identifier& secondIdentifier)
+{
+    valueKey.authenticate(bytesOf(firstIdentifier), first);
+    valueKey.authenticate(bytesOf(secondIdentifier), second);
 }
 
 bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
@@ -45,10 +50,12 @@ bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Iden
     svcrypto::MixedBuffer<64> publicValue;
     decodeBase64(reinterpret_cast<const char*>(text.data()), text.size(), publicValue);
 
+    // The value's bytes key all three digests and are the derivation's context.
     const ValueBytes context(value);
-    const IdentifierDigests digests(value, first, second);
+    const svcrypto::HMACKey valueKey(context.range());
+    const IdentifierDigests digests(valueKey, first, second);
     svcrypto::MixedBuffer<32> valueDigest;
-    svcrypto::hmacSha256(context.range(), publicValue.span(), valueDigest);
+    valueKey.authenticate(publicValue.span(), valueDigest);
     svcrypto::MixedBuffer<128> keyInput;
     keyInput.resize(96);
     svcrypto::copyBytes(keyInput.data(), valueDigest.data(), 32);

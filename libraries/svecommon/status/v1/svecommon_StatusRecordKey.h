@@ -4,6 +4,7 @@
 // first = HMAC(value, first identifier), second = HMAC(value, second identifier). Any thread.
 
 #include "svcrypto/svcrypto_AESKey.h"
+#include "svcrypto/svcrypto_HMACKey.h"
 #include "svcrypto/svcrypto_Identifier.h"
 #include "svcrypto/svcrypto_MixedBuffer.h"
 
@@ -16,6 +17,9 @@ struct IdentifierDigests {
     svcrypto::MixedBuffer<32> second;
 
     IdentifierDigests(std::uint32_t value, const svcrypto::Identifier& firstIdentifier,
+                      const svcrypto::Identifier& secondIdentifier);
+    // The same with the value's key already made.
+    IdentifierDigests(const svcrypto::HMACKey& valueKey, const svcrypto::Identifier& firstIdentifier,
                       const svcrypto::Identifier& secondIdentifier);
 };
 
