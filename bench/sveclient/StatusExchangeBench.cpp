@@ -233,9 +233,10 @@ struct Counts {
 };
 
 // The client: three requests' key pairs, four agreements, the source's signature; the envelopes, and each record
-// opened by reading and by exporting. The peers: the unit's and the service's key pairs, their agreements, the
-// unit's and the service's signatures and the check of the unit's.
-constexpr Counts ClientCounts{3, 4, 1, 0, 3, 21, 45};
+// opened once (an element keeps the record it opened: exporting and the commit document open none). The peers: the
+// unit's and the service's key pairs, their agreements, the unit's and the service's signatures and the check of
+// the unit's.
+constexpr Counts ClientCounts{3, 4, 1, 0, 3, 11, 25};
 constexpr Counts ServiceCounts{2, 4, 3, 1, 9, 5, 31};
 
 void floorSide(benchmark::State& state, Counts counts)

@@ -66,10 +66,12 @@ bool checkP256(EVP_PKEY* key, bool isPrivate, bool readDirectly, ACError* error)
         failWithFramework(error, "The key does not name its curve");
         return false;
     }
-    PKeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
     // Quick public check: on the curve and not the point at infinity, which is full validation for P-256, whose
-    // cofactor is 1. A private key must also match the public point that came with it.
-    if (!ctx || (!readDirectly && EVP_PKEY_public_check_quick(ctx.get()) != 1)
+    // cofactor is 1. A private key must also match the public point that came with it. A public key read directly
+    // needs neither, nor a context for them.
+    const bool needsContext = isPrivate || !readDirectly;
+    PKeyCtxPtr ctx(needsContext ? EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr) : nullptr);
+    if ((needsContext && !ctx) || (!readDirectly && EVP_PKEY_public_check_quick(ctx.get()) != 1)
         || (isPrivate && (EVP_PKEY_private_check(ctx.get()) != 1
                           || (!readDirectly && EVP_PKEY_pairwise_check(ctx.get()) != 1)))) {
         failWithOpenSSL(error, "Invalid P-256 key");

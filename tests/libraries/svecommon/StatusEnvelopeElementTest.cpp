@@ -311,6 +311,45 @@ TEST(StatusEnvelopeElement, TamperedElementsAnswerEleven)
     }
 }
 
+// An element that opened its record once answers for what it holds after a change, not for what it held.
+TEST(StatusEnvelopeElement, ChangesAfterAnOpenCount)
+{
+    const KeyPair key;
+    struct Case {
+        const char* name;
+        std::function<void(Element&)> change;
+    };
+    const Case cases[] = {
+        {"another value", [](Element& e) { e.setValue(5); }},
+        {"another start", [](Element& e) { e.setStartsAt(1); }},
+        {"another end", [](Element& e) { e.setEndsAt(9999); }},
+        {"another first identifier", [](Element& e) { e.setFirstIdentifier(identifier(0x11)); }},
+        {"another second identifier", [](Element& e) { e.setSecondIdentifier(identifier(0x81)); }},
+        {"kind of the other group", [](Element& e) { e.setKind(Element::Initiating); }},
+    };
+    for (const Case& c : cases) {
+        const ElementRef element = finalised(Element::Committing, key);
+        svecommon::StatusRecord record;
+        ASSERT_EQ(element->statusRecord(record), Element::RecordComplete) << c.name;
+        c.change(*element);
+        EXPECT_EQ(element->statusRecord(record), Element::RecordFailed) << c.name;
+    }
+
+    const ElementRef element = finalised(Element::Committing, key);
+    svecommon::StatusRecord record;
+    ASSERT_EQ(element->statusRecord(record), Element::RecordComplete);
+    const std::string otherBody = bodyOf(*finalised(Element::Committing, key, "another status"));
+    svcrypto::JSONDocument document(svcrypto::JSONDocument::kindNull);
+    document.parse(EnvelopeTest::bytes(otherBody), otherBody.size());
+    element->read(document.root());
+    ASSERT_EQ(element->statusRecord(record), Element::RecordComplete) << "a body read in after an open";
+    EXPECT_EQ(record.text(), "another status");
+    element->setSignedData(EnvelopeTest::range("sealed again"));
+    element->finaliseReceived(key.privateKey.span(), EnvelopeTest::range("first"), EnvelopeTest::range("second"));
+    ASSERT_EQ(element->statusRecord(record), Element::RecordComplete) << "finalised again";
+    EXPECT_EQ(record.text(), "sealed again");
+}
+
 TEST(StatusEnvelopeElement, RecordKeysFollowTheDeploymentSettings)
 {
     const KeyPair key;

@@ -215,18 +215,17 @@ void AESKey::generate(int bits, int method)
 
     MixedBuffer<32> key;
     key.resize(k);
-    MixedBuffer<32> secret;
-    secret.resize(k);
-    randomBytes(secret.data(), k);
     if (method == CounterKDF) {
-        MixedBuffer<16> label;
-        MixedBuffer<16> context;
-        label.resize(16);
-        context.resize(16);
-        randomBytes(label.data(), 16);
-        randomBytes(context.data(), 16);
-        hkdf(secret.span(), label.span(), context.span(), key.span());
+        // Secret, label and context in one draw: each draw costs far more than its bytes.
+        MixedBuffer<64> inputs;
+        inputs.resize(k + 32);
+        randomBytes(inputs.data(), inputs.size());
+        const ByteRange drawn = inputs.span();
+        hkdf(drawn.first(k), drawn.subspan(k, 16), drawn.subspan(k + 16, 16), key.span());
     } else {
+        MixedBuffer<32> secret;
+        secret.resize(k);
+        randomBytes(secret.data(), k);
         MixedBuffer<8> salt;
         salt.resize(8);
         randomBytes(salt.data(), 8);

@@ -152,6 +152,11 @@ void decodeBase64(const char* text, std::size_t len, MixedBuffer<64>& out) { dec
 
 void decodeBase64(const char* text, std::size_t len, MixedBuffer<256>& out) { decodeInto(text, len, out); }
 
+struct StatusEnvelopeElement_v1::Opened {
+    RecordSettings settings;
+    StatusRecord record;
+};
+
 StatusEnvelopeElement_v1::StatusEnvelopeElement_v1() : first_(zeroIdentifier()), second_(first_) {}
 
 StatusEnvelopeElement_v1::~StatusEnvelopeElement_v1() = default;
@@ -192,6 +197,7 @@ void StatusEnvelopeElement_v1::read(const JSONNode& object)
     bufferMember(object, wire::ElementSealedRecord, sealedRecord);
     bufferMember(object, wire::ElementSignature, signature);
 
+    forgetOpened();
     kind_ = kind;
     format_ = format;
     value_ = value;
@@ -206,6 +212,7 @@ void StatusEnvelopeElement_v1::read(const JSONNode& object)
 
 void StatusEnvelopeElement_v1::seal()
 {
+    forgetOpened();
     RecordSealing sealing;
     if (!recordSealing(kind_, value_, first_, second_, sealing))
         SVCORE_THROW(SVEException, "Invalid step for finalizing status envelope");
@@ -246,6 +253,12 @@ void StatusEnvelopeElement_v1::seal()
         .encrypt(text.span(), sealedRecord_, recordKey, sealing.additionalData.span());
 }
 
+void StatusEnvelopeElement_v1::forgetOpened() noexcept
+{
+    const std::lock_guard lock(openedMutex_);
+    opened_.reset();
+}
+
 void StatusEnvelopeElement_v1::requireKind(bool received) const
 {
     const bool fits = received ? kind_ == Initiating || kind_ == Committing || kind_ == Responding
@@ -256,6 +269,7 @@ void StatusEnvelopeElement_v1::requireKind(bool received) const
 
 void StatusEnvelopeElement_v1::signStep(const svcrypto::PKey& signer)
 {
+    forgetOpened();
     if (kind_ == Initiating || kind_ == InternalTarget)
         signer.sign({second_.bytes().data(), second_.bytes().size()}, signature_);
     else
@@ -294,6 +308,7 @@ void StatusEnvelopeElement_v1::finaliseReceived(const svcrypto::PKey& signer, sv
                                                 svcrypto::ByteRange second)
 {
     requireKind(true);
+    forgetOpened();
     signer.exportPublicDER(key_);
     const IdentifierDigests digests(value_, first_, second_);
     MixedBuffer<64> digestKey;
@@ -310,8 +325,18 @@ void StatusEnvelopeElement_v1::finaliseReceived(const svcrypto::PKey& signer, sv
 int StatusEnvelopeElement_v1::statusRecord(StatusRecord& out) const noexcept
 {
     try {
+        if (kind_ == Idle || kind_ > InternalTarget)
+            return RecordFailed;
+        RecordSettings settings(kind_);
+        {
+            const std::lock_guard lock(openedMutex_);
+            if (opened_ && opened_->settings == settings) {
+                out = opened_->record;
+                return RecordComplete;
+            }
+        }
         RecordSealing sealing;
-        if (!recordSealing(kind_, value_, first_, second_, sealing))
+        if (!recordSealing(kind_, value_, first_, second_, settings, sealing))
             return RecordFailed;
         MixedBuffer<256> recordKeyBytes;
         svcrypto::AESTransform(svcrypto::AESTransform::GCM)
@@ -355,6 +380,10 @@ int StatusEnvelopeElement_v1::statusRecord(StatusRecord& out) const noexcept
             || !sameBytes(record.recordKey, recordKeyBytes) || !sameBytes(record.sealedKey, sealedKey_)
             || !sameBytes(record.signature, signature_))
             return RecordFailed;
+        {
+            const std::lock_guard lock(openedMutex_);
+            opened_ = std::make_unique<Opened>(Opened{std::move(settings), record});
+        }
         out = std::move(record);
         return RecordComplete;
     } catch (...) {

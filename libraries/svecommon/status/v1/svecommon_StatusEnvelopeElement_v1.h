@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace svecommon::v1 {
 
@@ -49,12 +51,36 @@ public:
 
     std::uint32_t kind() const noexcept { return kind_; }
     std::uint64_t format() const noexcept { return format_; }
-    void setKind(std::uint32_t kind) noexcept { kind_ = kind; }
-    void setValue(std::uint32_t value) noexcept { value_ = value; }
-    void setStartsAt(std::int64_t at) noexcept { startsAt_ = at; }
-    void setEndsAt(std::int64_t at) noexcept { endsAt_ = at; }
-    void setFirstIdentifier(const svcrypto::Identifier& identifier) noexcept { first_ = identifier; }
-    void setSecondIdentifier(const svcrypto::Identifier& identifier) noexcept { second_ = identifier; }
+    void setKind(std::uint32_t kind) noexcept
+    {
+        kind_ = kind;
+        forgetOpened();
+    }
+    void setValue(std::uint32_t value) noexcept
+    {
+        value_ = value;
+        forgetOpened();
+    }
+    void setStartsAt(std::int64_t at) noexcept
+    {
+        startsAt_ = at;
+        forgetOpened();
+    }
+    void setEndsAt(std::int64_t at) noexcept
+    {
+        endsAt_ = at;
+        forgetOpened();
+    }
+    void setFirstIdentifier(const svcrypto::Identifier& identifier) noexcept
+    {
+        first_ = identifier;
+        forgetOpened();
+    }
+    void setSecondIdentifier(const svcrypto::Identifier& identifier) noexcept
+    {
+        second_ = identifier;
+        forgetOpened();
+    }
     // The bytes the step signs.
     void setSignedData(svcrypto::ByteRange bytes) { signedData_.assign(bytes); }
     // The private key (PKCS #8 DER) a source or target element signs with.
@@ -79,6 +105,8 @@ private:
     // SVEException "Invalid step for finalizing status envelope" unless the kind is a received step (2 to 4) or,
     // for received false, a source or target (5, 6).
     void requireKind(bool received) const;
+    // Any change of the element drops the record it last opened.
+    void forgetOpened() noexcept;
     // The second identifier for kinds 2 and 6, the signed bytes for the others, into the signature.
     void signStep(const svcrypto::PKey& signer);
     void seal();
@@ -97,6 +125,11 @@ private:
     svcrypto::MixedBuffer<256> sealedKey_;
     svcrypto::MixedBuffer<256> sealedRecord_;
     svcrypto::PKey signer_;
+    // The record last opened, with the settings it opened under: opened again, it is copied rather than deciphered
+    // while the element and those settings are unchanged. Wiped with the element.
+    struct Opened;
+    mutable std::mutex openedMutex_;
+    mutable std::unique_ptr<Opened> opened_;
 };
 
 // The 16 bytes of a UUID text of 36 characters (8-4-4-4-12 hexadecimal digits of either case), or of 38 whose

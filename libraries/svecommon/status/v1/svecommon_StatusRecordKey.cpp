@@ -37,18 +37,36 @@ IdentifierDigests::IdentifierDigests(const svcrypto::HMACKey& valueKey, const sv
     valueKey.authenticate(bytesOf(secondIdentifier), second);
 }
 
+RecordSettings::RecordSettings(std::uint32_t kind)
+{
+    const bool firstValue = kind == Element::Fetching || kind == Element::Committing || kind == Element::InternalSource;
+    StatusSettings::read(firstValue ? StatusSettings::Item::RecordValueFirst : StatusSettings::Item::RecordValueSecond,
+                         publicValue);
+    StatusSettings::read(StatusSettings::Item::RecordLabel, label);
+}
+
+bool RecordSettings::operator==(const RecordSettings& other) const noexcept
+{
+    return publicValue.size() == other.publicValue.size() && label.size() == other.label.size()
+           && svcrypto::constantTimeEqual(publicValue.data(), other.publicValue.data(), publicValue.size())
+           && svcrypto::constantTimeEqual(label.data(), other.label.data(), label.size());
+}
+
 bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
                    const svcrypto::Identifier& second, RecordSealing& out)
 {
     if (kind == Element::Idle || kind > Element::InternalTarget)
         return false;
-    const bool firstValue = kind == Element::Fetching || kind == Element::Committing || kind == Element::InternalSource;
+    return recordSealing(kind, value, first, second, RecordSettings(kind), out);
+}
 
-    svcrypto::MixedBuffer<64> text;
-    StatusSettings::read(firstValue ? StatusSettings::Item::RecordValueFirst : StatusSettings::Item::RecordValueSecond,
-                         text);
+bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
+                   const svcrypto::Identifier& second, const RecordSettings& settings, RecordSealing& out)
+{
+    if (kind == Element::Idle || kind > Element::InternalTarget)
+        return false;
     svcrypto::MixedBuffer<64> publicValue;
-    decodeBase64(reinterpret_cast<const char*>(text.data()), text.size(), publicValue);
+    decodeBase64(reinterpret_cast<const char*>(settings.publicValue.data()), settings.publicValue.size(), publicValue);
 
     // The value's bytes key all three digests and are the derivation's context.
     const ValueBytes context(value);
@@ -62,11 +80,9 @@ bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Iden
     svcrypto::copyBytes(keyInput.data() + 32, digests.first.data(), 32);
     svcrypto::copyBytes(keyInput.data() + 64, digests.second.data(), 32);
 
-    svcrypto::MixedBuffer<64> label;
-    StatusSettings::read(StatusSettings::Item::RecordLabel, label);
     svcrypto::MixedBuffer<32> keyBytes;
     keyBytes.resize(32);
-    svcrypto::hkdf(keyInput.span(), label.span(), context.range(), keyBytes.span());
+    svcrypto::hkdf(keyInput.span(), settings.label.span(), context.range(), keyBytes.span());
     out.key.fromBytes(keyBytes.span());
 
     switch (kind) {

@@ -30,10 +30,22 @@ struct RecordSealing {
     svcrypto::MixedBuffer<64> additionalData;
 };
 
+// The deployment's values a kind's record key comes from, as read at one moment: the public value (base-64 text)
+// of the kind's group, the first for kinds 1, 3 and 5, the second for 2, 4 and 6, and the record label.
+struct RecordSettings {
+    svcrypto::MixedBuffer<64> publicValue;
+    svcrypto::MixedBuffer<64> label;
+
+    explicit RecordSettings(std::uint32_t kind);
+    bool operator==(const RecordSettings& other) const noexcept;
+};
+
 // False for the kinds that have no record (0 and above 6). The key is the counter-mode derivation keyed by
-// HMAC(value, public value) || both identifier digests, with the record label and the value's bytes as context;
-// the public value is the first for kinds 1, 3 and 5, the second for 2, 4 and 6.
+// HMAC(value, public value) || both identifier digests, with the record label and the value's bytes as context.
 bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
                    const svcrypto::Identifier& second, RecordSealing& out);
+// The same under settings already read.
+bool recordSealing(std::uint32_t kind, std::uint32_t value, const svcrypto::Identifier& first,
+                   const svcrypto::Identifier& second, const RecordSettings& settings, RecordSealing& out);
 
 } // namespace svecommon::v1
