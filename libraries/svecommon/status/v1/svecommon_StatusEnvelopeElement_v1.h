@@ -51,36 +51,12 @@ public:
 
     std::uint32_t kind() const noexcept { return kind_; }
     std::uint64_t format() const noexcept { return format_; }
-    void setKind(std::uint32_t kind) noexcept
-    {
-        kind_ = kind;
-        forgetOpened();
-    }
-    void setValue(std::uint32_t value) noexcept
-    {
-        value_ = value;
-        forgetOpened();
-    }
-    void setStartsAt(std::int64_t at) noexcept
-    {
-        startsAt_ = at;
-        forgetOpened();
-    }
-    void setEndsAt(std::int64_t at) noexcept
-    {
-        endsAt_ = at;
-        forgetOpened();
-    }
-    void setFirstIdentifier(const svcrypto::Identifier& identifier) noexcept
-    {
-        first_ = identifier;
-        forgetOpened();
-    }
-    void setSecondIdentifier(const svcrypto::Identifier& identifier) noexcept
-    {
-        second_ = identifier;
-        forgetOpened();
-    }
+    void setKind(std::uint32_t kind) noexcept { change(kind_, kind); }
+    void setValue(std::uint32_t value) noexcept { change(value_, value); }
+    void setStartsAt(std::int64_t at) noexcept { change(startsAt_, at); }
+    void setEndsAt(std::int64_t at) noexcept { change(endsAt_, at); }
+    void setFirstIdentifier(const svcrypto::Identifier& identifier) noexcept { change(first_, identifier); }
+    void setSecondIdentifier(const svcrypto::Identifier& identifier) noexcept { change(second_, identifier); }
     // The bytes the step signs.
     void setSignedData(svcrypto::ByteRange bytes) { signedData_.assign(bytes); }
     // The private key (PKCS #8 DER) a source or target element signs with.
@@ -107,6 +83,12 @@ private:
     void requireKind(bool received) const;
     // Any change of the element drops the record it last opened.
     void forgetOpened() noexcept;
+    template <typename T>
+    void change(T& field, const T& value) noexcept
+    {
+        field = value;
+        forgetOpened();
+    }
     // The second identifier for kinds 2 and 6, the signed bytes for the others, into the signature.
     void signStep(const svcrypto::PKey& signer);
     void seal();
