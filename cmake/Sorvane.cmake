@@ -101,7 +101,8 @@ function(sorvane_fuzzer name)
     else()
       add_test(NAME fuzz.${name} COMMAND ${SORVANE_FUZZ_BIN_DIR}/${name} ${args} ${work})
     endif()
-    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300
+    # Their cost starts them first: the longest runs of the suite overlap the rest instead of trailing it.
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300 COST ${ARG_SECONDS}
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
   endif()
 endfunction()
