@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "FileTree.h"
 #include "vectors/NistRspFile.h"
 #include "vectors/WycheproofFile.h"
 
@@ -11,29 +12,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of vector files, removed afterwards.
+// A scratch folder of vector files of this test's own, removed afterwards: tests of other runs may go at once.
 class VectorFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path()
-                / ("vector-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                   + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
     void write(const std::string& name, const std::string& body)
     {
-        std::ofstream(m_dir / name, std::ios::binary) << body;
+        std::ofstream(m_folder.path() / name, std::ios::binary) << body;
     }
-    std::string dir() const { return m_dir.string(); }
+    std::string dir() const { return m_folder.path().string(); }
 
-    fs::path m_dir;
+    SorvaneTest::TemporaryFolder m_folder{"vector-files"};
 };
 
 // Only an absent folder may skip; every other way a file cannot be used is a failure that names the file and why.
@@ -44,7 +32,7 @@ TEST_F(VectorFolder, OnlyAnAbsentFolderSkips)
     write("other.json", R"({"algorithm": "AES"})");
     write("group.json", R"({"testGroups": [{"type": "x"}]})");
     write("good.json", R"({"testGroups": [{"tests": [{"tcId": 1}, {"tcId": 2}]}]})");
-    fs::create_directory(m_dir / "folder.json");
+    fs::create_directory(m_folder.path() / "folder.json");
 
     struct Case {
         const char* name;
@@ -83,7 +71,7 @@ TEST_F(VectorFolder, OnlyAnAbsentFolderSkips)
 TEST_F(VectorFolder, NistFileOnlySkipsForAnAbsentFolder)
 {
     write("empty.rsp", "# comment only\n\n");
-    fs::create_directory(m_dir / "folder.rsp");
+    fs::create_directory(m_folder.path() / "folder.rsp");
     write("good.rsp", "[Taglen = 128]\n\nKey = 00\nPT = 01\n\nKey = 02\nFAIL\n");
 
     TestVectors::NistRspFile missing("missing.rsp", dir());
