@@ -238,14 +238,22 @@ EVP_PKEY* fromPrivateParts(std::span<const std::uint8_t> der)
     return matches ? key.release() : nullptr;
 }
 
-// The usual SubjectPublicKeyInfo of a P-256 key read directly; null otherwise, as above.
-EVP_PKEY* fromPublicParts(std::span<const std::uint8_t> der)
+// The uncompressed point of a SubjectPublicKeyInfo in the usual form, null for any other. The hybrid form (06 or
+// 07, then x and y) is as long and shares the prefix, so the point's first byte decides.
+const unsigned char* usualPublicPoint(std::span<const std::uint8_t> der)
 {
     if (der.size() != PublicSize || std::memcmp(der.data(), PublicPrefix, sizeof PublicPrefix) != 0
         || der[sizeof PublicPrefix] != 0x04) {
         return nullptr;
     }
-    return fromPoint(der.data() + sizeof PublicPrefix);
+    return der.data() + sizeof PublicPrefix;
+}
+
+// The usual SubjectPublicKeyInfo of a P-256 key read directly; null otherwise, as above.
+EVP_PKEY* fromPublicParts(std::span<const std::uint8_t> der)
+{
+    const unsigned char* point = usualPublicPoint(der);
+    return point != nullptr ? fromPoint(point) : nullptr;
 }
 
 // The other root of a point's y, p - y, into otherY; the point has a compact representation when its y is the
@@ -433,8 +441,7 @@ bool ACPKeyP256::importPublicDER(std::span<const std::uint8_t> der, ACError* err
     if (m_public == nullptr) {
         return false;
     }
-    const bool usual = der.size() == PublicSize && std::memcmp(der.data(), PublicPrefix, sizeof PublicPrefix) == 0;
-    keepPublicDER(m_public, usual ? der.data() + sizeof PublicPrefix : nullptr);
+    keepPublicDER(m_public, usualPublicPoint(der));
     return true;
 }
 

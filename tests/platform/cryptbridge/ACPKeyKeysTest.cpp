@@ -220,4 +220,22 @@ TEST(ACPKeyKeysTest, CompressedPublicKeyExportsUncompressed)
     EXPECT_EQ(toHex(*key->pkcs7ExportPublicDER(&error)), toHex(full));
 }
 
+// The hybrid form (06 or 07 by the parity of y, then x and y) is as long as the uncompressed one and shares its
+// prefix; it too must export uncompressed.
+TEST(ACPKeyKeysTest, HybridPublicKeyExportsUncompressed)
+{
+    ACError error;
+    const auto full = fromHex(ValidSpki);
+    auto hybrid = full;
+    hybrid[26] = static_cast<std::uint8_t>(0x06 | (full.back() & 1));
+    auto key = ACPKeyECDH::initWithSelfPublicDER(hybrid, &error);
+    ASSERT_TRUE(key) << error.text();
+    EXPECT_EQ(toHex(*key->pkcs7ExportPublicDER(&error)), toHex(full));
+    auto pem = key->pkcs7ExportPublicPEM(&error);
+    ASSERT_TRUE(pem) << error.text();
+    auto fromPem = ACPKeyECDH::initWithSelfPublicPEM(*pem, &error);
+    ASSERT_TRUE(fromPem) << error.text();
+    EXPECT_EQ(toHex(*fromPem->pkcs7ExportPublicDER(&error)), toHex(full));
+}
+
 } // namespace
