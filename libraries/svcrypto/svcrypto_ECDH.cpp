@@ -7,7 +7,6 @@
 #include "svcrypto/svcrypto_TimeDriver.h"
 
 #include <array>
-#include <limits>
 
 namespace svcrypto {
 
@@ -59,15 +58,6 @@ void putIdentifier(std::uint8_t* at, const Identifier& identifier) noexcept
     } else {
         at[0] = 0;
     }
-}
-
-// An expiry of INT64_MAX with a positive margin must stay "never", not wrap into the past.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept
-{
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 } // namespace

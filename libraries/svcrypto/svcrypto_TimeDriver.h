@@ -22,4 +22,8 @@ protected:
     TimeDriver& operator=(const TimeDriver&) = delete;
 };
 
+// A time plus a span of seconds, held at the ends of the 64-bit range: an expiry of INT64_MAX with a positive
+// margin stays "never" instead of wrapping into the past.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept;
+
 } // namespace svcrypto

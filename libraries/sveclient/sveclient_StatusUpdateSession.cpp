@@ -56,7 +56,7 @@ StatusUpdateSession::~StatusUpdateSession() = default;
 std::int64_t StatusUpdateSession::expiresAt() const
 {
     if (expiryMode() == OwnTimer)
-        return svenvelope::saturatingAdd(expiryTime(), margin());
+        return svcrypto::saturatingAdd(expiryTime(), margin());
     if (expiryMode() == EndpointTimer)
         return endpoint() ? endpoint()->expiresAt() : 0;
     return 0;
@@ -65,7 +65,7 @@ std::int64_t StatusUpdateSession::expiresAt() const
 bool StatusUpdateSession::isExpired() const
 {
     if (expiryMode() == OwnTimer)
-        return svenvelope::saturatingAdd(expiryTime(), margin()) < svcrypto::TimeDriver::instance().now();
+        return svcrypto::saturatingAdd(expiryTime(), margin()) < svcrypto::TimeDriver::instance().now();
     if (expiryMode() == EndpointTimer)
         return endpoint() && endpoint()->isExpired();
     return false;

@@ -5,17 +5,7 @@
 
 #include "svcrypto/svcrypto_TimeDriver.h"
 
-#include <limits>
-
 namespace svenvelope {
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept
-{
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
 
 SVESession::~SVESession() = default;
 
@@ -33,11 +23,11 @@ void SVESession::checkExpired() const
 {
     if (expiryMode_ != OwnTimer)
         return;
-    if (svcrypto::TimeDriver::instance().now() >= saturatingAdd(expiryTime_, margin_))
+    if (svcrypto::TimeDriver::instance().now() >= svcrypto::saturatingAdd(expiryTime_, margin_))
         SVCORE_THROW(SVETimeoutException, "SVESession expired");
 }
 
-std::int64_t SVESession::nextExpiry() const { return saturatingAdd(svcrypto::TimeDriver::instance().now(), lifetime_); }
+std::int64_t SVESession::nextExpiry() const { return svcrypto::saturatingAdd(svcrypto::TimeDriver::instance().now(), lifetime_); }
 
 void SVESession::adopt(std::unique_ptr<SVEEndpoint> endpoint)
 {

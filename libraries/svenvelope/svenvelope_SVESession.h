@@ -65,7 +65,4 @@ private:
     std::unique_ptr<SVEEndpoint> endpoint_;
 };
 
-// a + b, held at the ends of the 64-bit range.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept;
-
 } // namespace svenvelope
