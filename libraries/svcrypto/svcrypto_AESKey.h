@@ -38,8 +38,8 @@ public:
     explicit AESKeyImplData(ByteRange bytes) { key_.assign(bytes.data(), Size); }
     ~AESKeyImplData() override { key_.clear(); }
 
+    // No writable view: the engine state keyed from these bytes must never see them change.
     ByteRange keyBytes() const noexcept override { return key_.span(); }
-    MutableByteRange writableBytes() noexcept { return key_.span(); }
 
 private:
     MixedBuffer<Size> key_;
