@@ -502,29 +502,16 @@ std::optional<ACData> ACPKeyP256::pkcs8ExportPrivateDER(ACError* error) const
     return der;
 }
 
+// The PEM forms are the DER forms in PEM text, so that the two always say the same, for a negated key and for one
+// read without its public point alike.
 std::optional<ACText> ACPKeyP256::pkcs8ExportPrivatePEM(ACError* error) const
 {
-    if (m_private == nullptr) {
-        failWithMessage(error, "Missing Private Key");
-        return std::nullopt;
-    }
-    if (m_negated) {
-        std::optional<ACData> der = pkcs8ExportPrivateDER(error);
-        std::optional<ACText> pem = der ? pemOf(PEM_STRING_PKCS8INF, *der) : std::nullopt;
-        if (der && !pem) {
-            failWithOpenSSL(error, "Cannot encode the private key");
-        }
-        return pem;
-    }
-    // The secure memory BIO wipes its buffer when freed.
-    BioPtr bio(BIO_new(BIO_s_secmem()));
-    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), m_private, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    std::optional<ACData> der = pkcs8ExportPrivateDER(error);
+    std::optional<ACText> pem = der ? pemOf(PEM_STRING_PKCS8INF, *der) : std::nullopt;
+    if (der && !pem) {
         failWithOpenSSL(error, "Cannot encode the private key");
-        return std::nullopt;
     }
-    char* text = nullptr;
-    long length = BIO_get_mem_data(bio.get(), &text);
-    return ACText(text, static_cast<std::size_t>(length));
+    return pem;
 }
 
 std::optional<ACData> ACPKeyP256::pkcs7ExportPublicDER(ACError* error) const
@@ -553,27 +540,15 @@ std::optional<ACData> ACPKeyP256::pkcs7ExportPublicDER(ACError* error) const
 
 std::optional<std::string> ACPKeyP256::pkcs7ExportPublicPEM(ACError* error) const
 {
-    EVP_PKEY* key = verifyingKey();
-    if (key == nullptr) {
-        failWithMessage(error, "Missing Public Key");
-        return std::nullopt;
-    }
-    if (m_negated) {
-        std::optional<ACText> pem = pemOf(PEM_STRING_PUBLIC, ACData(m_publicDER.begin(), m_publicDER.end()));
-        if (!pem) {
+    std::optional<ACData> der = pkcs7ExportPublicDER(error);
+    std::optional<ACText> pem = der ? pemOf(PEM_STRING_PUBLIC, *der) : std::nullopt;
+    if (!pem) {
+        if (der) {
             failWithOpenSSL(error, "Cannot encode the public key");
-            return std::nullopt;
         }
-        return std::string(pem->data(), pem->size());
-    }
-    BioPtr bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PUBKEY(bio.get(), key) != 1) {
-        failWithOpenSSL(error, "Cannot encode the public key");
         return std::nullopt;
     }
-    char* text = nullptr;
-    long length = BIO_get_mem_data(bio.get(), &text);
-    return std::string(text, static_cast<std::size_t>(length));
+    return std::string(pem->data(), pem->size());
 }
 
 } // namespace PlatformCryptBridge

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include <memory>
@@ -159,9 +161,9 @@ TEST(ACPKeyKeysTest, MalformedImportsAreFrameworkErrors)
     EXPECT_FALSE(ACPKeyECDH::initWithSelfPrivatePEM("not a key", &pem));
 }
 
-// Keys are read and written in their usual DER forms directly; what is written must be exactly what libcrypto's own
-// encoders write for the key, whatever form the key came in (fresh, a bare scalar, a scalar with leading zero
-// bytes, a compressed point).
+// Keys are read and written in their usual DER forms directly, and their PEM is the PEM of that DER; what is written
+// must be exactly what libcrypto's own encoders write for the key, whatever way the key came (fresh, and so perhaps
+// negated, a bare scalar, a scalar with leading zero bytes).
 TEST(ACPKeyKeysTest, ExportsAreLibcryptosEncodings)
 {
     auto reencodedPrivate = [](const ACData& der) {
@@ -186,9 +188,27 @@ TEST(ACPKeyKeysTest, ExportsAreLibcryptosEncodings)
         EVP_PKEY_free(key);
         return hex;
     };
+    // libcrypto's PEM of the key read back from the DER.
+    auto libcryptosPEM = [](const ACData& der, bool isPrivate) {
+        const unsigned char* in = der.data();
+        EVP_PKEY* key = isPrivate ? d2i_AutoPrivateKey(nullptr, &in, static_cast<long>(der.size()))
+                                  : d2i_PUBKEY(nullptr, &in, static_cast<long>(der.size()));
+        BIO* bio = BIO_new(BIO_s_mem());
+        const bool written = key != nullptr
+                             && (isPrivate ? PEM_write_bio_PKCS8PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr)
+                                           : PEM_write_bio_PUBKEY(bio, key))
+                                    == 1;
+        char* text = nullptr;
+        const long length = BIO_get_mem_data(bio, &text);
+        std::string pem = written ? std::string(text, static_cast<std::size_t>(length)) : "<refused>";
+        BIO_free(bio);
+        EVP_PKEY_free(key);
+        return pem;
+    };
     ACError error;
     std::vector<std::unique_ptr<ACPKeyECDH>> keys;
-    keys.push_back(std::make_unique<ACPKeyECDH>());
+    for (int i = 0; i < 8; ++i)
+        keys.push_back(std::make_unique<ACPKeyECDH>());
     keys.push_back(ACPKeyECDH::initWithSelfPrivateDER(TestVectors::pkcs8FromScalar({2}), &error));
     keys.push_back(ACPKeyECDH::initWithSelfPrivateDER(
         TestVectors::pkcs8FromScalar(fromHex("0000000000000000000000000000000000000000000000000000000000c0ffee")),
@@ -199,6 +219,11 @@ TEST(ACPKeyKeysTest, ExportsAreLibcryptosEncodings)
         const ACData publicDER = *key->pkcs7ExportPublicDER(&error);
         EXPECT_EQ(toHex(privateDER), reencodedPrivate(privateDER));
         EXPECT_EQ(toHex(publicDER), reencodedPublic(publicDER));
+        const auto privatePEM = key->pkcs8ExportPrivatePEM(&error);
+        const auto publicPEM = key->pkcs7ExportPublicPEM(&error);
+        ASSERT_TRUE(privatePEM && publicPEM) << error.text();
+        EXPECT_EQ(std::string(privatePEM->begin(), privatePEM->end()), libcryptosPEM(privateDER, true));
+        EXPECT_EQ(*publicPEM, libcryptosPEM(publicDER, false));
         // The usual form reads back to the same key.
         auto again = ACPKeyECDH::initWithSelfPrivateDER(privateDER, &error);
         ASSERT_TRUE(again) << error.text();
