@@ -52,7 +52,8 @@ protected:
 
     // For an agreement-only key, libcrypto's key may be the negation of this one (see above): fit for agreements.
     EVP_PKEY* privateKey() const noexcept { return m_private; }
-    // The public key if held, else the private key (whose public half libcrypto keeps beside it).
+    // The public key if held, else the private key (whose public half libcrypto keeps beside it). For a negated
+    // agreement-only key that half is the negation of the exported point: fit for agreements, which read only x.
     EVP_PKEY* verifyingKey() const noexcept { return m_public != nullptr ? m_public : m_private; }
 
 private:

@@ -1,3 +1,4 @@
+#include "cryptbridge/ACPKeyECDH.h"
 #include "cryptbridge/ACPKeyECDSA.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,24 @@ TEST(ACPKeyECDSATest, PublishedVectors)
         }
     });
     EXPECT_GT(verified, 50);
+}
+
+// An agreement key may be held negated; its exports must still be one key pair, so the private export signs what
+// the public export verifies.
+TEST(ACPKeyECDSATest, AnAgreementKeysExportsSignAndVerifyAsOnePair)
+{
+    const auto data = bytesOf("status of unit 1234");
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        ACPKeyECDH agreement;
+        ACError error;
+        auto signer = ACPKeyECDSA::initWithSelfPrivateDER(*agreement.pkcs8ExportPrivateDER(&error), &error);
+        auto verifier = ACPKeyECDSA::initWithSelfPublicDER(*agreement.pkcs7ExportPublicDER(&error), &error);
+        ASSERT_TRUE(signer && verifier) << error.text();
+        auto signature = signer->sign(data, &error);
+        ASSERT_TRUE(signature.has_value()) << error.text();
+        EXPECT_TRUE(verifier->verify(data, *signature, &error)) << error.text();
+    }
 }
 
 TEST(ACPKeyECDSATest, SignaturesVerifyThroughTheExportedPublicKey)
