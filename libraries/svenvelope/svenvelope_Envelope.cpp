@@ -2,8 +2,8 @@
 
 #include "svenvelope/svenvelope_SVEnvelopeException.h"
 #include "svenvelope/svenvelope_WireConstants.h"
+#include "svenvelope/svenvelope_WireMembers.h"
 
-#include "svcore/svcore_StringRef.h"
 #include "svcore/svcore_Variant.h"
 #include "svcrypto/svcrypto_Ops.h"
 
@@ -15,15 +15,10 @@ void Envelope::create(std::uint32_t version, const char* type, std::size_t len)
 {
     auto document = svcrypto::JSONDocument::create(svcrypto::JSONDocument::kindObject);
     svcrypto::JSONNode root = document->root();
-    {
-        const auto name = wire::EnvelopeVersion.reveal();
-        root.setUInt32(name.data(), name.size(), version);
-    }
-    {
-        const auto name = wire::EnvelopeType.reveal();
-        root.setString(name.data(), name.size(), type, type ? len : 0);
-    }
-    type_.assign(type ? type : "", type ? len : 0);
+    const std::string_view typeText(type ? type : "", type ? len : 0);
+    setUInt32(root, wire::EnvelopeVersion, version);
+    setString(root, wire::EnvelopeType, typeText);
+    type_.assign(typeText);
     version_ = static_cast<std::int32_t>(version);
     document_ = std::move(document);
 }
@@ -50,22 +45,14 @@ void Envelope::parse(const std::uint8_t* bytes, std::size_t len)
         SVCORE_THROW(SVEnvelopeException, "Invalid response");
     document_->parse(bytes, len);
     const svcrypto::JSONNode node = document_->root();
-    svcore::Variant version;
-    {
-        const auto name = wire::EnvelopeVersion.reveal();
-        version = node.getValue(name.data(), name.size());
-    }
+    const svcore::Variant version = getMember(node, wire::EnvelopeVersion);
     if (version.kind() != svcore::Variant::Kind::Int64)
         SVCORE_THROW(SVEnvelopeException, "Invalid response");
-    svcore::Variant type;
-    {
-        const auto name = wire::EnvelopeType.reveal();
-        type = node.getValue(name.data(), name.size());
-    }
-    if (type.kind() != svcore::Variant::Kind::StringRef)
+    const svcore::Variant type = getMember(node, wire::EnvelopeType);
+    const auto text = stringView(type);
+    if (!text)
         SVCORE_THROW(SVEnvelopeException, "Invalid response");
-    const svcore::StringRef* text = type.getStringRef();
-    type_.assign(text ? text->c_str() : "", text ? text->length() : 0);
+    type_.assign(*text);
     version_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(version.getInt64()));
 }
 
@@ -82,7 +69,7 @@ void writeEnvelopeText(const IEnvelopeWriterFactory& factory, ElementList& eleme
     const std::string type = factory.envelopeType();
     Envelope envelope;
     envelope.create(version, type.data(), type.size());
-    std::unique_ptr<IEnvelopeWriter> writer = factory.createWriter(factory.version(), elements);
+    std::unique_ptr<IEnvelopeWriter> writer = factory.createWriter(version, elements);
     if (!writer)
         SVCORE_THROW(SVEnvelopeException, "Invalid SVE version");
     std::exception_ptr failure;

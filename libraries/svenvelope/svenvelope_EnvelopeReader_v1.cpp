@@ -1,6 +1,7 @@
 #include "svenvelope/svenvelope_EnvelopeReader_v1.h"
 
 #include "svenvelope/svenvelope_WireConstants.h"
+#include "svenvelope/svenvelope_WireMembers.h"
 
 namespace svenvelope::v1 {
 
@@ -9,8 +10,7 @@ std::exception_ptr EnvelopeReader_v1::read(svcrypto::JSONNode& root, ElementList
     const std::size_t before = elements.size();
     try {
         readHeader(root, elements);
-        const auto name = wire::EnvelopeElements.reveal();
-        svcrypto::JSONNode body = root.takeMember(name.data(), name.size());
+        svcrypto::JSONNode body = takeMember(root, wire::EnvelopeElements);
         readBody(body, elements);
     } catch (...) {
         elements.resize(before);
