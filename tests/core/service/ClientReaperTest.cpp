@@ -21,9 +21,9 @@ TEST(ClientReaperTest, DeletesOnItsOwnThreadAndNotWhileSomeoneHoldsTheObject)
     ClientReaper reaper;
     std::atomic<std::thread::id> deletedOn{};
 
-    auto owned = std::make_shared<Tracked>(deletedOn);
-    reaper.dispose(owned);
-    owned.reset();
+    // Handed over whole, as the owner hands its clients over: a copy kept a moment longer would make this thread
+    // the last holder whenever the reaper ran first.
+    reaper.dispose(std::make_shared<Tracked>(deletedOn));
     reaper.drain();
     EXPECT_NE(deletedOn.load(), std::thread::id{});
     EXPECT_NE(deletedOn.load(), std::this_thread::get_id());
