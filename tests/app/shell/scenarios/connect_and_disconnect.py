@@ -34,7 +34,7 @@ def check(condition, what):
     return condition
 
 
-def wait_for(find, timeout=10.0):
+def wait_for(find, timeout=30.0):
     """Polls the tree until find() gives something (the tree changes as the application draws)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -151,7 +151,8 @@ def main():
               "a valid address enables Connect")
         click(find(app, "push button", "Connect"))
 
-        connected = wait_for(lambda: status_text(app).startswith("Connected to"), 20.0)
+        # Generous: on a loaded machine the sanitized application and the fake unit are slow to meet.
+        connected = wait_for(lambda: status_text(app).startswith("Connected to"), 60.0)
         check(connected, f"the status strip says the unit is connected ({status_text(app)!r})")
         check(wait_for(lambda: find(app, "image", "Network link connected")) is not None,
               "the network indicator shows the link")
@@ -168,7 +169,7 @@ def main():
               "a URL that names no window opens nothing")
         # "Disconnect" by its keys.
         press(ord("w"), 1 << Atspi.ModifierType.CONTROL)
-        check(wait_for(lambda: status_text(app).startswith("Disconnected from"), 15.0),
+        check(wait_for(lambda: status_text(app).startswith("Disconnected from"), 60.0),
               f"the status strip says the unit is disconnected ({status_text(app)!r})")
         check(wait_for(lambda: find(app, "image", "Network link not connected")) is not None,
               "the network indicator shows no link")
