@@ -44,10 +44,17 @@ void AppResources::installStyle()
     });
     provider->load_from_data(text("style/colors.css") + text("style/app.css"));
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    Gtk::IconTheme::get_for_display(display)->add_resource_path(std::string(kPrefix) + "/icons");
-    // The main window is dark, and so the sheets over it and the other windows.
-    if (auto settings = Gtk::Settings::get_for_display(display))
+    // The main window is dark, and so the sheets over it and the other windows. A theme named in GTK_THEME
+    // wins over this setting, and changing it would only load that theme again.
+    if (auto settings = Gtk::Settings::get_for_display(display); settings && Glib::getenv("GTK_THEME").empty())
         settings->property_gtk_application_prefer_dark_theme() = true;
+}
+
+void AppResources::installSymbols()
+{
+    registerBundle();
+    if (auto display = Gdk::Display::get_default())
+        Gtk::IconTheme::get_for_display(display)->add_resource_path(std::string(kPrefix) + "/icons");
 }
 
 bool AppResources::installFonts()

@@ -12,9 +12,11 @@ public:
 
     // Makes the bundle reachable under kPrefix; repeated calls change nothing.
     static void registerBundle();
-    // The stylesheet (palette first), the symbols and the dark theme on the default display. Call after the
-    // toolkit started.
+    // The stylesheet (palette first) and the dark theme on the default display. Call after the toolkit started.
     static void installStyle();
+    // The symbols in the default display's icon theme, for a process without the application: the
+    // application's start-up adds them, as its resources live under kPrefix, before the icon theme first loads.
+    static void installSymbols();
     // The application's fonts with their weights mended; before the toolkit started. False: the system's sans
     // serves (logged).
     static bool installFonts();

@@ -34,6 +34,9 @@ SorvaneApp::SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags, c
       windows_([this](AppWindow window) { return makeWindow(window); }),
       delegate_(windows_)
 {
+    // Whatever the identifier (tests use others), the toolkit's start-up adds the bundle's symbols to the icon
+    // theme before it first loads.
+    set_resource_base_path(AppResources::kPrefix);
 }
 
 SorvaneApp::~SorvaneApp()

@@ -13,6 +13,7 @@ public:
     {
         Sorvane::App::AppResources::installFonts();
         Sorvane::App::AppResources::installStyle();
+        Sorvane::App::AppResources::installSymbols();
     }
 };
 
