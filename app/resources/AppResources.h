@@ -17,8 +17,8 @@ public:
     // The symbols in the default display's icon theme, for a process without the application: the
     // application's start-up adds them, as its resources live under kPrefix, before the icon theme first loads.
     static void installSymbols();
-    // The application's fonts with their weights mended; before the toolkit started. False: the system's sans
-    // serves (logged).
+    // The application's fonts with their weights mended; before the toolkit lays out its first text, on any
+    // thread once the bundle is registered. False: the system's sans serves (logged).
     static bool installFonts();
 
     // The resource path of an image the screens name ("icon-network-on").

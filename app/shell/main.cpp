@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace Sorvane;
@@ -59,7 +60,9 @@ int main(int argc, char* argv[])
     Glib::set_application_name("Sorvane Remote");
     // The application is dark: loading the dark theme at once saves loading the light one first.
     g_setenv("GTK_THEME", "Adwaita:dark", FALSE);
-    App::AppResources::installFonts();
+    // The fonts are made while the toolkit starts: no text is laid out before the main window opens in run().
+    App::AppResources::registerBundle();
+    std::thread fonts([] { App::AppResources::installFonts(); });
     Platform::CrashReporter::install(Platform::CrashReporter::defaultFolder(), SORVANE_VERSION);
     Platform::GtkDialogs dialogs;
     App::CoreBridgeC versions;
@@ -87,6 +90,7 @@ int main(int argc, char* argv[])
         return App::SorvaneApp::Services{*proxy,   App::Prefs::shared(),        dialogs,
                                          *updater, Platform::MainQueue::main(), Platform::Strings::english()};
     });
+    fonts.join();
     reportFirstFrame(app);
     int status = app->run(argc, argv);
     app.reset();
