@@ -4,7 +4,8 @@
 
 namespace Sorvane::App {
 
-// The real core: each call goes straight to the C function of the same meaning. Any thread.
+// The real core: each call goes to the C function of the same meaning in the core's library (CoreLibrary).
+// Any thread.
 class CoreBridgeC final : public ICoreBridge {
 public:
     void shutdown() override;

@@ -54,10 +54,12 @@ MainWindow* SorvaneApp::mainWindow() const
 
 void SorvaneApp::on_startup()
 {
+    starting_.emit();
     Gtk::Application::on_startup();
-    services_ = std::make_unique<Services>(factory_());
+    // The stylesheet first: it needs no service, and the services may wait for what signalStarting() began.
     AppResources::installStyle();
     Gtk::Window::set_default_icon_name(kApplicationId);
+    services_ = std::make_unique<Services>(factory_());
 
     auto& s = *services_;
     commands_ = std::make_unique<CommandsViewModel>(

@@ -65,6 +65,10 @@ public:
     // A window URL given from outside: only the five secondary identifiers open anything; the rest is logged.
     void openUrl(const std::string& url);
 
+    // Emitted in the running instance as its start-up begins, before the toolkit's own and before the services
+    // are made: what they need and takes long can start here, on a thread of its own, while the toolkit starts.
+    sigc::signal<void()>& signalStarting() noexcept { return starting_; }
+
 protected:
     SorvaneApp(ServicesFactory factory, Gio::Application::Flags flags, const std::string& applicationId);
 
@@ -79,6 +83,7 @@ private:
     void showAbout();
 
     ServicesFactory factory_;
+    sigc::signal<void()> starting_;
     std::unique_ptr<Services> services_;
     ViewStateFlags flags_;
     AppWindows windows_;

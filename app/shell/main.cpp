@@ -9,6 +9,7 @@
 #include "windowing/GtkDialogs.h"
 
 #include "bridge/CoreBridgeC.h"
+#include "bridge/CoreLibrary.h"
 #include "bridge/SorvaneServiceProxy.h"
 
 #include "model/Prefs.h"
@@ -90,6 +91,8 @@ int main(int argc, char* argv[])
         return App::SorvaneApp::Services{*proxy,   App::Prefs::shared(),        dialogs,
                                          *updater, Platform::MainQueue::main(), Platform::Strings::english()};
     });
+    // The core's library opens while the toolkit starts, in the running instance only.
+    app->signalStarting().connect([] { App::CoreLibrary::openInBackground(); });
     fonts.join();
     reportFirstFrame(app);
     int status = app->run(argc, argv);

@@ -1,6 +1,7 @@
 #include "crashreport/CrashReporter.h"
 
-#include <curl/curl.h>
+#include "http/CurlLibrary.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <glib.h>
@@ -242,35 +243,44 @@ std::size_t CrashReporter::sendPending(const std::filesystem::path& folder, cons
             g_warning("[ui/crash] the crash-report endpoint is not an https address; no report is sent");
         return 0;
     }
+    auto reports = pendingReports(folder);
+    if (reports.empty())
+        return 0;
+    std::string failure;
+    const CurlLibrary::Functions* library = CurlLibrary::functions(failure);
+    if (library == nullptr) {
+        g_warning("[ui/crash] no report is sent: %s", failure.c_str());
+        return 0;
+    }
     std::size_t sent = 0;
-    for (const auto& report : pendingReports(folder)) {
+    for (const auto& report : reports) {
         std::ifstream in(report, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         std::string body = text.str().substr(0, 256 * 1024);
 
-        CURL* curl = curl_easy_init();
+        CURL* curl = library->easy_init();
         if (curl == nullptr)
             return sent;
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/plain; charset=utf-8");
-        curl_easy_setopt(curl, CURLOPT_URL, options.endpoint.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discardReply);
+        curl_slist* headers = library->slist_append(nullptr, "Content-Type: text/plain; charset=utf-8");
+        library->easy_setopt(curl, CURLOPT_URL, options.endpoint.c_str());
+        library->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        library->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        library->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        library->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        library->easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
+        library->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        library->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discardReply);
         if (!options.caFile.empty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-        CURLcode result = curl_easy_perform(curl);
+            library->easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+        CURLcode result = library->easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        library->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        library->slist_free_all(headers);
+        library->easy_cleanup(curl);
         if (result != CURLE_OK || status < 200 || status >= 300) {
             g_warning("[ui/crash] the crash-report endpoint did not take %s: %s (HTTP %ld)",
-                      report.filename().c_str(), curl_easy_strerror(result), status);
+                      report.filename().c_str(), library->easy_strerror(result), status);
             continue;
         }
         std::error_code error;

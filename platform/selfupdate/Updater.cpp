@@ -3,7 +3,8 @@
 #include "foundation/MainQueue.h"
 #include "foundation/ServiceThreads.h"
 
-#include <curl/curl.h>
+#include "http/CurlLibrary.h"
+
 #include <glib.h>
 #include <nlohmann/json.hpp>
 
@@ -133,32 +134,34 @@ void Updater::checkForUpdates()
         Download download;
         download.cancelled = &shared->cancelled;
         std::string failure;
-        CURL* curl = curl_easy_init();
+        const CurlLibrary::Functions* library = CurlLibrary::functions(failure);
+        CURL* curl = library != nullptr ? library->easy_init() : nullptr;
         if (curl == nullptr) {
-            failure = "the network library did not start";
+            if (failure.empty())
+                failure = "the network library did not start";
         } else {
-            curl_easy_setopt(curl, CURLOPT_URL, options.feedUrl.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &download);
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            library->easy_setopt(curl, CURLOPT_URL, options.feedUrl.c_str());
+            library->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+            library->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+            library->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+            library->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+            library->easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
+            library->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            library->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+            library->easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+            library->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+            library->easy_setopt(curl, CURLOPT_XFERINFODATA, &download);
+            library->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             if (!options.caFile.empty())
-                curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-            CURLcode result = curl_easy_perform(curl);
+                library->easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+            CURLcode result = library->easy_perform(curl);
             long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            curl_easy_cleanup(curl);
+            library->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            library->easy_cleanup(curl);
             if (download.tooLarge)
                 failure = "the release feed is too large";
             else if (result != CURLE_OK)
-                failure = curl_easy_strerror(result);
+                failure = library->easy_strerror(result);
             else if (status != 200)
                 failure = "the release feed answered HTTP " + std::to_string(status);
         }

@@ -31,8 +31,9 @@ ALLOWED = {
     "platform/foundation": set(),
     "platform/cryptbridge": set(),
     "platform/windowing": {"foundation"},
-    "platform/crashreport": {"foundation"},
-    "platform/selfupdate": {"foundation"},
+    "platform/http": {"foundation"},
+    "platform/crashreport": {"foundation", "http"},
+    "platform/selfupdate": {"foundation", "http"},
     "app/model": {"foundation", "service/public"},
     "app/bridge": {"foundation", "model", "service/public"},
     "app/viewmodels": {"foundation", "model", "bridge", "selfupdate"},
@@ -45,9 +46,9 @@ ALLOWED = {
 # Headers of an allowed folder that a component may still not include: the proxy's side on the real core belongs
 # to the application executable alone.
 FORBIDDEN = {
-    "app/viewmodels": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
-    "app/screens": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
-    "app/remote": {"bridge/CoreBridgeC.h", "bridge/ICoreBridge.h"},
+    "app/viewmodels": {"bridge/CoreBridgeC.h", "bridge/CoreLibrary.h", "bridge/ICoreBridge.h"},
+    "app/screens": {"bridge/CoreBridgeC.h", "bridge/CoreLibrary.h", "bridge/ICoreBridge.h"},
+    "app/remote": {"bridge/CoreBridgeC.h", "bridge/CoreLibrary.h", "bridge/ICoreBridge.h"},
 }
 # The core's public face: the only core headers the user interface may include.
 PUBLIC_CORE = {"service/sorvane_core.h", "service/sorvane_messages.h"}
