@@ -23,12 +23,28 @@
 
 namespace Sorvane::App {
 
+namespace {
+
+// The bar's titles, each over an empty menu.
+Glib::RefPtr<Gio::Menu> titlesOf(const Glib::RefPtr<Gio::MenuModel>& menubar)
+{
+    auto titles = Gio::Menu::create();
+    for (int i = 0; i < menubar->get_n_items(); ++i) {
+        auto label = menubar->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+        titles->append_submenu(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get(),
+                               Gio::Menu::create());
+    }
+    return titles;
+}
+
+} // namespace
+
 MainWindow::MainWindow(Context context)
     : context_(context),
       viewModel_(context.service, context.flags.showingNetworkConnexion),
       ipModel_(context.service),
       view_(viewModel_, context.strings),
-      menus_(context.menubar),
+      menus_(titlesOf(context.menubar)),
       keys_(*this)
 {
     add_css_class("main-window");
@@ -41,6 +57,11 @@ MainWindow::MainWindow(Context context)
     Platform::setTitleHidden(*this);
     Platform::headerBarOf(*this).pack_start(menus_);
     Platform::setAccessibleLabel(menus_, context.strings.localized("Menu"));
+    // The first frame shows the menus' titles; their popovers, a widget for every item, are made once it is drawn.
+    menusShown_ = signal_map().connect([this] {
+        menusShown_.disconnect();
+        Glib::signal_idle().connect_once([this] { menus_.set_menu_model(context_.menubar); });
+    });
 
     auto& commands = context.commands;
     keys_.bind(GDK_KEY_m, [&commands] { commands.toggleMute(); });

@@ -70,6 +70,7 @@ private:
     IpConnectionViewModel ipModel_;
     MainView view_;
     Gtk::PopoverMenuBar menus_;
+    sigc::connection menusShown_;
     Platform::PlainKeyController keys_;
     Platform::Published<bool> showingSelfUpdate_{nullptr, false};
     std::optional<Platform::Updater::Outcome> selfUpdateOutcome_;

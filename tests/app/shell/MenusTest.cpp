@@ -115,6 +115,25 @@ TEST_F(MenusTest, ItemsKeysAndTogglesAreThoseOfTheMenus)
     EXPECT_TRUE(prefs_->enableEuCon.get());
 }
 
+TEST_F(MenusTest, TheTitleBarShowsTheTitlesAtOnceAndTheWholeMenusOnceTheWindowIsDrawn)
+{
+    auto titles = [](const Glib::RefPtr<Gio::MenuModel>& menu) {
+        std::vector<std::string> out;
+        for (int i = 0; i < menu->get_n_items(); ++i) {
+            auto label = menu->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+            out.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
+        }
+        return out;
+    };
+    app().activate();
+    MainWindow* main = app().mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(titles(main->menuBar().get_menu_model()), titles(app().menus().menubar()));
+    ASSERT_TRUE(Sorvane::Testing::presentAndWait(*main));
+    EXPECT_TRUE(Sorvane::Testing::pumpUntil([&] { return main->menuBar().get_menu_model() == app().menus().menubar(); }))
+        << "the bar never got the application's menus";
+}
+
 TEST_F(MenusTest, MonitoringLettersActUnlessATextFieldHasTheFocus)
 {
     auto unit = connectedUnit();
