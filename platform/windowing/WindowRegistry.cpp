@@ -17,10 +17,11 @@ bool isWordCharacter(char c) noexcept
 
 WindowRegistry::~WindowRegistry()
 {
-    for (auto& entry : entries_) {
-        if (entry.window)
-            entry.window->hide();
-    }
+    // Hiding a window releases it from entries_: walk a list of our own, which release() no longer finds.
+    std::vector<Entry> open = std::move(entries_);
+    entries_.clear();
+    for (auto& entry : open)
+        entry.window->hide();
 }
 
 Gtk::Window& WindowRegistry::add(std::unique_ptr<Gtk::Window> window, std::string_view group)

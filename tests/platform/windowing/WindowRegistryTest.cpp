@@ -47,6 +47,22 @@ TEST(WindowRegistryTest, WindowsAreFoundInOpeningOrderAndLeaveWhenTheyClose)
     EXPECT_EQ(registry.find("VNC"), nullptr);
 }
 
+TEST(WindowRegistryTest, WindowsStillOpenWhenTheRegistryGoesAreEachHiddenOnce)
+{
+    // Quitting with several windows open: hiding one takes it out of the registry while the registry goes.
+    int hidden = 0;
+    {
+        WindowRegistry registry;
+        for (const char* group : {"Meters", "Help", "VNC"}) {
+            auto& window = registry.add(std::make_unique<Gtk::Window>(), group);
+            window.signal_hide().connect([&hidden] { ++hidden; });
+            ASSERT_TRUE(presentAndWait(window));
+        }
+    }
+    pump();
+    EXPECT_EQ(hidden, 3);
+}
+
 TEST(WindowRegistryTest, TheTitleBarHelpersChangeTheHeaderBar)
 {
     Gtk::Window window;
