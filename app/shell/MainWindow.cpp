@@ -57,10 +57,11 @@ MainWindow::MainWindow(Context context)
     Platform::setTitleHidden(*this);
     Platform::headerBarOf(*this).pack_start(menus_);
     Platform::setAccessibleLabel(menus_, context.strings.localized("Menu"));
-    // The first frame shows the menus' titles; their popovers, a widget for every item, are made once it is drawn.
+    // The first frame shows the menus' titles; their popovers, a widget for every item, are made once it is drawn
+    // (by an idle tracked by the window, so that a window gone before it runs leaves nothing to run).
     menusShown_ = signal_map().connect([this] {
         menusShown_.disconnect();
-        Glib::signal_idle().connect_once([this] { menus_.set_menu_model(context_.menubar); });
+        Glib::signal_idle().connect_once(sigc::track_obj([this] { menus_.set_menu_model(context_.menubar); }, *this));
     });
 
     auto& commands = context.commands;

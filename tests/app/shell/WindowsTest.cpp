@@ -90,6 +90,20 @@ TEST_F(WindowsTest, TheMainWindowShowsTheStripOverThePageOnItsGradient)
     picture.save("window-Sorvane");
 }
 
+TEST_F(WindowsTest, AMainWindowThatGoesRightAfterItIsShownLeavesNoWorkBehind)
+{
+    launch();
+    auto& s = app().services();
+    {
+        MainWindow window(MainWindow::Context{s.service, s.prefs, app().flags(), app().commands(), s.dialogs,
+                                              s.strings, app().menus().menubar()});
+        window.present();
+        ASSERT_TRUE(window.get_mapped());
+    }
+    // What the window left for the main loop must not reach it once it is gone (the sanitizer watches).
+    Sorvane::Testing::pump();
+}
+
 TEST_F(WindowsTest, OpeningAnOpenWindowBringsBackTheSameOne)
 {
     launch();
