@@ -38,14 +38,17 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+            // With --benchmark_report_aggregates_only only the aggregates arrive: the medians stand in for the
+            // repetitions then.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median) || run.iterations == 0)
                 continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) {
                 name += '/';
                 name += run.run_name.args;
             }
-            Sample& sample = samples_[name];
+            Sample& sample = (median ? medians_ : samples_)[name];
             sample.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
             for (const auto& [counter, value] : run.counters)
                 sample.counters[counter].push_back(value.value);
@@ -90,9 +93,12 @@ private:
 
     const std::vector<double>* valuesOf(const std::string& name, const std::string& counter) const
     {
-        const auto sample = samples_.find(name);
-        if (sample == samples_.end())
-            return nullptr;
+        auto sample = samples_.find(name);
+        if (sample == samples_.end()) {
+            sample = medians_.find(name);
+            if (sample == medians_.end())
+                return nullptr;
+        }
         if (counter.empty())
             return &sample->second.seconds;
         const auto values = sample->second.counters.find(counter);
@@ -120,6 +126,7 @@ private:
 
     std::vector<Ratio> ratios_;
     std::map<std::string, Sample> samples_;
+    std::map<std::string, Sample> medians_;
 };
 
 // The main of a benchmark with floors.
