@@ -20,9 +20,11 @@
 
 namespace Sorvane::App::Testing {
 
-// A proxy on a fake core, a hand-drained main queue, hand-driven timers and a settings file of its own. The
-// strings table is empty, so every text reads as its key with the arguments filled in.
-class ProxyFixture : public ::testing::Test {
+// A proxy on a core, a hand-drained main queue, hand-driven timers and a settings file of its own. The strings
+// table is empty, so every text reads as its key with the arguments filled in. ProxyFixture runs on the fake core;
+// a test on the real core names it.
+template <class Core>
+class ProxyFixtureOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,7 +49,7 @@ protected:
         return *proxy_;
     }
 
-    // The core's side: a message from a core thread, then the main queue drained.
+    // The fake core's side: a message from a core thread, then the main queue drained.
     void send(const std::string& json)
     {
         proxy();
@@ -55,7 +57,7 @@ protected:
         queue_.drain();
     }
 
-    // A unit as the proxy knows it once it is connected and initialised.
+    // A unit as the proxy knows it once it is connected and initialised (on the fake core).
     MachinePtr connectedUnit(std::int64_t srpid = 5, Machine::ConnexionMode mode = Machine::ConnexionMode::webSocket)
     {
         auto machine = Machine::make("127.0.0.130", mode);
@@ -72,7 +74,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    FakeCoreBridge core_;
+    Core core_;
     Platform::MainQueue queue_;
     Platform::ManualTimerScheduler timers_;
     Platform::Strings strings_;
@@ -80,5 +82,7 @@ protected:
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<SorvaneServiceProxy> proxy_;
 };
+
+class ProxyFixture : public ProxyFixtureOn<FakeCoreBridge> {};
 
 } // namespace Sorvane::App::Testing

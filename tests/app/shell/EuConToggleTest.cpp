@@ -3,29 +3,15 @@
 // bridge answers. Runs under the test display with a configuration folder of its own, one test at a time (the core
 // reads its settings there); the strip is drawn to pictures under build/test/screenshots.
 
-#include "shell/SorvaneApp.h"
-
 #include "bridge/CoreBridgeC.h"
-#include "bridge/SorvaneServiceProxy.h"
-#include "model/Prefs.h"
-#include "selfupdate/Updater.h"
 
-#include "foundation/MainQueue.h"
-#include "foundation/ManualTimerScheduler.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/Strings.h"
-
-#include "FakeDialogs.h"
-#include "UiTesting.h"
 #include "eucon_standin.h"
 
-#include <gtest/gtest.h>
+#include "ShellFixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 using namespace Sorvane::App;
 using Sorvane::Testing::Rendering;
@@ -34,40 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EuConToggleTest : public ::testing::Test {
+class EuConToggleTest : public Testing::ShellFixtureOn<CoreBridgeC> {
 protected:
-    static void SetUpTestSuite()
-    {
-        root() = fs::temp_directory_path() / ("sorvane-eucon-toggle-" + std::to_string(::getpid()));
-        fs::remove_all(root());
-        fs::create_directories(root());
-    }
     static void TearDownTestSuite()
     {
         CoreBridgeC().shutdown();
         fs::remove(coreSettings());
-        fs::remove_all(root());
-    }
-    static fs::path& root()
-    {
-        static fs::path path;
-        return path;
     }
     // Where GLib put the configuration folder when GTK started: the test's own, set by its ctest entry.
     static fs::path coreSettings() { return Sorvane::Platform::SettingsStore::defaultPath(); }
 
-    void SetUp() override { eucon_standin_reset(); }
-    void TearDown() override
+    void SetUp() override
     {
-        if (app) {
-            app->windows().closeWindow(AppWindow::main);
-            Sorvane::Testing::pump();
-            app.reset();
-        }
-        Sorvane::Testing::pump();
-        updater.reset();
-        proxy.reset();
-        queue.drain();
+        eucon_standin_reset();
+        ShellFixtureOn::SetUp();
+        strings_ = Sorvane::Platform::Strings::english();
     }
 
     // The application started as a user starts it, the core's settings naming `library`, the user's EUCON
@@ -78,32 +45,14 @@ protected:
         EXPECT_EQ(coreSettings().string().rfind(SORVANE_BINARY_DIR "/eucon-ui-config/", 0), 0u) << coreSettings();
         fs::create_directories(coreSettings().parent_path());
         std::ofstream(coreSettings()) << R"({"euConLibraryPath":")" << library << R"("})";
-        store = std::make_unique<Sorvane::Platform::SettingsStore>(root() / "ui-settings.json");
-        store->setBoolean("enableEuCon", enabled);
-        prefs = std::make_unique<Prefs>(*store, queue);
-        queue.attach();
-        proxy = std::make_unique<SorvaneServiceProxy>(
-            SorvaneServiceProxy::Dependencies{core, queue, timers, *prefs, Sorvane::Platform::Strings::english()});
-        updater = std::make_unique<Sorvane::Platform::Updater>(
-            Sorvane::Platform::Updater::Options{"", "0.1.0", [](const std::string&, const std::string&) { return 0; },
-                                                "", 10},
-            queue);
-        app = SorvaneApp::create(
-            [this] {
-                return SorvaneApp::Services{*proxy, *prefs, dialogs, *updater, queue,
-                                            Sorvane::Platform::Strings::english()};
-            },
-            Gio::Application::Flags::NON_UNIQUE, std::string(SorvaneApp::kApplicationId) + ".EuConTest");
-        app->register_application();
-        app->activate();
-        MainWindow* main = app->mainWindow();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(Sorvane::Testing::presentAndWait(*main));
-        return *main;
+        // The saved choice, read as the application reads it when it starts.
+        store_->setBoolean("enableEuCon", enabled);
+        prefs_ = std::make_unique<Prefs>(*store_, queue_);
+        return ShellFixtureOn::launch();
     }
 
-    Glib::RefPtr<Gio::SimpleAction> toggle() const { return app->menus().action("eucon"); }
-    bool toggledOn() const
+    Glib::RefPtr<Gio::SimpleAction> toggle() { return app().menus().action("eucon"); }
+    bool toggledOn()
     {
         bool state = false;
         toggle()->get_state(state);
@@ -112,17 +61,7 @@ protected:
     static bool lit(MainWindow& main) { return main.view().strip().euconIndicator().has_css_class("tinted-brand"); }
     static std::string tooltip(MainWindow& main) { return main.view().strip().euconIndicator().get_tooltip_text(); }
     // The bridge's answer has come back to the proxy.
-    bool settled() const { return !proxy->isEuConLoading().get(); }
-
-    CoreBridgeC core;
-    Sorvane::Platform::MainQueue queue;
-    Sorvane::Platform::ManualTimerScheduler timers;
-    std::unique_ptr<Sorvane::Platform::SettingsStore> store;
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<SorvaneServiceProxy> proxy;
-    Testing::FakeDialogs dialogs;
-    std::unique_ptr<Sorvane::Platform::Updater> updater;
-    Glib::RefPtr<SorvaneApp> app;
+    bool settled() { return !proxy().isEuConLoading().get(); }
 };
 
 } // namespace
@@ -137,9 +76,9 @@ TEST_F(EuConToggleTest, TheToggleStartsAndStopsTheBridgeAndTheIndicatorFollows)
 
     toggle()->activate();
     EXPECT_TRUE(toggledOn());
-    EXPECT_TRUE(prefs->enableEuCon.get());
+    EXPECT_TRUE(prefs_->enableEuCon.get());
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return lit(main); }, std::chrono::seconds(10)))
-        << "loading " << proxy->isEuConLoading().get() << " loaded " << proxy->isEuConLoaded().get() << " journal "
+        << "loading " << proxy().isEuConLoading().get() << " loaded " << proxy().isEuConLoaded().get() << " journal "
         << eucon_standin_journal_size() << " processors " << eucon_standin_processor_count();
     EXPECT_EQ(tooltip(main), "EUCON loaded");
     EXPECT_EQ(eucon_standin_processor_count(), 2) << "the node carries both processors";
@@ -159,7 +98,7 @@ TEST_F(EuConToggleTest, AStartTheLibraryRefusesLeavesTheIndicatorOff)
     MainWindow& main = launch(EUCON_STANDIN_PATH, false);
     toggle()->activate();
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return settled(); }, std::chrono::seconds(10)));
-    EXPECT_FALSE(proxy->isEuConLoaded().get()) << "a version mismatch (102) loads nothing";
+    EXPECT_FALSE(proxy().isEuConLoaded().get()) << "a version mismatch (102) loads nothing";
     EXPECT_FALSE(lit(main));
     EXPECT_TRUE(toggledOn()) << "the toggle keeps the user's choice";
 }
@@ -174,7 +113,7 @@ TEST_F(EuConToggleTest, TheSavedChoiceStartsTheBridgeWithTheApplication)
 
 TEST_F(EuConToggleTest, WithoutTheLibraryTheToggleIsDisabled)
 {
-    MainWindow& main = launch((root() / "none" / "libEuCon2.so").string(), true);
+    MainWindow& main = launch((dir_ / "none" / "libEuCon2.so").string(), true);
     EXPECT_FALSE(toggle()->get_enabled()) << "no library: nothing to switch on";
     toggle()->activate();
     Sorvane::Testing::pump();

@@ -3,30 +3,15 @@
 // update service over HTTPS and an image server on loopback. Runs in a private network namespace under the test
 // display; the sheet is drawn to pictures under build/test/screenshots.
 
-#include "shell/SorvaneApp.h"
-
 #include "bridge/CoreBridgeC.h"
-#include "bridge/SorvaneServiceProxy.h"
-#include "model/Prefs.h"
 #include "screens/ProgressBarView.h"
-#include "selfupdate/Updater.h"
 
-#include "foundation/MainQueue.h"
-#include "foundation/ManualTimerScheduler.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/Strings.h"
-
-#include "FakeDialogs.h"
 #include "OstraUpdatePeers.h"
-#include "UiTesting.h"
-
-#include <gtest/gtest.h>
+#include "ShellFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
@@ -37,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgressSheetUpdateTest : public ::testing::Test {
+class ProgressSheetUpdateTest : public Testing::ShellFixtureOn<CoreBridgeC> {
 protected:
     // The core keeps one Application per process and reads its folders when it makes it: set them first.
     static void SetUpTestSuite()
@@ -70,41 +55,19 @@ protected:
 
     void SetUp() override
     {
-        store = std::make_unique<Sorvane::Platform::SettingsStore>(root() / "ui-settings.json");
-        prefs = std::make_unique<Prefs>(*store, queue);
-        queue.attach();
-        proxy = std::make_unique<SorvaneServiceProxy>(
-            SorvaneServiceProxy::Dependencies{core, queue, timers, *prefs, Sorvane::Platform::Strings::english()});
-        updater = std::make_unique<Sorvane::Platform::Updater>(
-            Sorvane::Platform::Updater::Options{"", "0.1.0", [](const std::string&, const std::string&) { return 0; },
-                                                "", 10},
-            queue);
-        app = SorvaneApp::create(
-            [this] {
-                return SorvaneApp::Services{*proxy, *prefs, dialogs, *updater, queue,
-                                            Sorvane::Platform::Strings::english()};
-            },
-            Gio::Application::Flags::NON_UNIQUE, std::string(SorvaneApp::kApplicationId) + ".UpdateTest");
-        app->register_application();
-        app->activate();
-        main = app->mainWindow();
-        ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(Sorvane::Testing::presentAndWait(*main));
+        ShellFixtureOn::SetUp();
+        strings_ = Sorvane::Platform::Strings::english();
+        main = &launch();
+        ASSERT_FALSE(HasFailure()) << "the application did not start";
     }
     void TearDown() override
     {
-        if (proxy->connectedWith().get()->id != Machine::noMachine()->id) {
-            proxy->disconnectMachine();
+        if (proxy().connectedWith().get()->id != Machine::noMachine()->id) {
+            proxy().disconnectMachine();
             Sorvane::Testing::pumpUntil(
-                [&] { return proxy->connectedWith().get()->id == Machine::noMachine()->id; });
+                [&] { return proxy().connectedWith().get()->id == Machine::noMachine()->id; });
         }
-        app->windows().closeWindow(AppWindow::main);
-        Sorvane::Testing::pump();
-        app.reset();
-        Sorvane::Testing::pump();
-        updater.reset();
-        proxy.reset();
-        queue.drain();
+        ShellFixtureOn::TearDown();
     }
 
     // The Ostra unit connected and checked: the proxy checks an initialised unit for software by itself.
@@ -112,7 +75,7 @@ protected:
     {
         auto unit = Machine::make("127.0.0.154", Machine::ConnexionMode::webSocket);
         unit->name = "Ostra";
-        proxy->connectMachine(unit);
+        proxy().connectMachine(unit);
         EXPECT_TRUE(Sorvane::Testing::pumpUntil([&] { return unit->isSoftwareUpdateAvailable.get(); },
                                                 std::chrono::seconds(20)))
             << unit->message.get();
@@ -127,15 +90,6 @@ protected:
 
     static std::string text(const char* key) { return Sorvane::Platform::Strings::english().localized(key); }
 
-    CoreBridgeC core;
-    Sorvane::Platform::MainQueue queue;
-    Sorvane::Platform::ManualTimerScheduler timers;
-    std::unique_ptr<Sorvane::Platform::SettingsStore> store;
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<SorvaneServiceProxy> proxy;
-    Testing::FakeDialogs dialogs;
-    std::unique_ptr<Sorvane::Platform::Updater> updater;
-    Glib::RefPtr<SorvaneApp> app;
     MainWindow* main = nullptr;
 
     Testing::OstraUpdatePeers peers;
@@ -146,7 +100,7 @@ protected:
 TEST_F(ProgressSheetUpdateTest, TheSheetFollowsTheDownloadTheInstallationAndItsEnd)
 {
     MachinePtr unit = checkedUnit();
-    proxy->startSoftwareUpdate(unit);
+    proxy().startSoftwareUpdate(unit);
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }, std::chrono::seconds(10)))
         << "no progress sheet";
     ProgressBarView* view = sheetView();
@@ -186,7 +140,7 @@ TEST_F(ProgressSheetUpdateTest, CancelOnTheSheetStopsTheDownloadAndCloseTakesIts
 {
     peers.images.setSlowPause(std::chrono::milliseconds(100));
     MachinePtr unit = checkedUnit();
-    proxy->startSoftwareUpdate(unit);
+    proxy().startSoftwareUpdate(unit);
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return sheetView() != nullptr; }, std::chrono::seconds(10)));
     ProgressBarView* view = sheetView();
     ASSERT_TRUE(Sorvane::Testing::pumpUntil([&] { return view->bar().get_fraction() > 0.0; }, std::chrono::seconds(10)));

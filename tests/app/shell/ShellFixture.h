@@ -15,13 +15,21 @@
 
 namespace Sorvane::App::Testing {
 
-// The application on the real proxy over a fake core, registered (its start-up has run) but not running its
-// own loop: tests pump the main context. The proxy's main queue drains from that context.
-class ShellFixture : public ProxyFixture {
+// The application on the real proxy over a core, registered (its start-up has run) but not running its own loop:
+// tests pump the main context. The proxy's main queue drains from that context. ShellFixture runs on the fake
+// core; a test on the real core names it.
+template <class Core>
+class ShellFixtureOn : public ProxyFixtureOn<Core> {
+    using Base = ProxyFixtureOn<Core>;
+
 protected:
+    using Base::prefs_;
+    using Base::proxy;
+    using Base::queue_;
+
     void SetUp() override
     {
-        ProxyFixture::SetUp();
+        Base::SetUp();
         queue_.attach();
     }
     void TearDown() override
@@ -36,7 +44,7 @@ protected:
         }
         Sorvane::Testing::pump();
         updater_.reset();
-        ProxyFixture::TearDown();
+        Base::TearDown();
     }
 
     // The feed (empty: update checks are off) and the certificates the update check trusts.
@@ -90,14 +98,17 @@ protected:
         return found;
     }
 
-    std::vector<std::string> commands() const { return core_.commandTexts(); }
-
     FakeDialogs dialogs_;
     std::string feed_;
     std::string caFile_;
     std::unique_ptr<Platform::Updater> updater_;
     Glib::RefPtr<SorvaneApp> app_;
     static inline int made_ = 0;
+};
+
+class ShellFixture : public ShellFixtureOn<FakeCoreBridge> {
+protected:
+    std::vector<std::string> commands() const { return core_.commandTexts(); }
 };
 
 } // namespace Sorvane::App::Testing
