@@ -6,28 +6,18 @@
 #include "foundation/MainQueue.h"
 #include "foundation/Strings.h"
 
+#include "DottedVersionOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 using namespace Sorvane;
 using Platform::Updater;
 
 namespace {
 
-// Dotted numbers compared as numbers; enough for the feed tests.
-int order(const std::string& a, const std::string& b)
-{
-    unsigned x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
-    std::sscanf(a.c_str(), "%u.%u.%u", &x[0], &x[1], &x[2]);
-    std::sscanf(b.c_str(), "%u.%u.%u", &y[0], &y[1], &y[2]);
-    for (int i = 0; i < 3; ++i) {
-        if (x[i] != y[i])
-            return x[i] < y[i] ? -1 : 1;
-    }
-    return 0;
-}
+constexpr auto order = SorvaneTest::dottedVersionOrder;
 
 } // namespace
 

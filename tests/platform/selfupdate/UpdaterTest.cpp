@@ -2,12 +2,12 @@
 
 #include "foundation/MainQueue.h"
 
+#include "DottedVersionOrder.h"
 #include "HttpsServicePeer.h"
 #include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 
 using Sorvane::Platform::MainQueue;
@@ -17,17 +17,7 @@ using SorvaneTest::TestCertificates;
 
 namespace {
 
-int order(const std::string& a, const std::string& b)
-{
-    unsigned x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
-    std::sscanf(a.c_str(), "%u.%u.%u", &x[0], &x[1], &x[2]);
-    std::sscanf(b.c_str(), "%u.%u.%u", &y[0], &y[1], &y[2]);
-    for (int i = 0; i < 3; ++i) {
-        if (x[i] != y[i])
-            return x[i] < y[i] ? -1 : 1;
-    }
-    return 0;
-}
+constexpr auto order = SorvaneTest::dottedVersionOrder;
 
 std::optional<Updater::Outcome> check(Updater& updater, MainQueue& queue)
 {
