@@ -54,6 +54,17 @@ bool fitsInt32(std::int64_t value)
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The core takes a unit's number at its own width: cut, a larger one would name another unit.
+bool hasCoreSrpid(const Machine& machine)
+{
+    if (!machine.srpid)
+        return false;
+    if (fitsInt32(*machine.srpid))
+        return true;
+    logWarning("Unit number " + std::to_string(*machine.srpid) + " is out of range; not sent");
+    return false;
+}
+
 } // namespace
 
 SorvaneServiceProxy::SorvaneServiceProxy(Dependencies dependencies)
@@ -432,7 +443,7 @@ bool SorvaneServiceProxy::isDevelopment(const Machine& machine)
 
 bool SorvaneServiceProxy::takesSoftwareUpdates(const Machine& machine)
 {
-    return machine.classId == Machine::HlxType::ostra && machine.srpid.has_value();
+    return machine.classId == Machine::HlxType::ostra && hasCoreSrpid(machine);
 }
 
 void SorvaneServiceProxy::checkUpdate(const MachinePtr& machine)
@@ -474,7 +485,7 @@ void SorvaneServiceProxy::cancelUpdates(const MachinePtr& machine)
 
 void SorvaneServiceProxy::backup(const MachinePtr& machine)
 {
-    if (!machine || !machine->srpid)
+    if (!machine || !hasCoreSrpid(*machine))
         return;
     ICoreBridge* core = &core_;
     std::string ip = machine->ip;

@@ -178,6 +178,22 @@ TEST_F(CommandsTest, SoftwareUpdatesOnlyForOstraUnitsWithASrpid)
     EXPECT_EQ(calls[3].label, "SorvaneServiceThread for backup 11");
 }
 
+TEST_F(CommandsTest, AUnitNumberTheCoreCannotTakeStartsNoUpdateOrBackup)
+{
+    proxy();
+    core_.clear();
+    // Cut to the core's width it would name unit 12.
+    auto big = Machine::make("127.0.0.149", Machine::ConnexionMode::webSocket);
+    big->classId = Machine::HlxType::ostra;
+    big->srpid = (std::int64_t(1) << 32) + 12;
+    proxy().checkUpdate(big);
+    proxy().startSoftwareUpdate(big);
+    proxy().cancelUpdates(big);
+    proxy().backup(big);
+    proxy_.reset(); // its service threads have ended
+    EXPECT_EQ(core_.texts(), std::vector<std::string>{});
+}
+
 TEST_F(CommandsTest, AutoConnectNeedsTheSettingAndALastUnit)
 {
     proxy();
