@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -16,10 +17,24 @@ struct Opened {
     std::string error;
 };
 
+// The core installed with the program, in its prefix's library folder; else the build's own, for the program of
+// the build tree.
+std::string libraryFile()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path() / SORVANE_CORE_INSTALLED;
+        if (std::filesystem::is_regular_file(installed, error))
+            return installed.string();
+    }
+    return SORVANE_CORE_LIBRARY;
+}
+
 Opened open()
 {
     Opened opened;
-    Platform::SharedLibrary library(SORVANE_CORE_LIBRARY);
+    Platform::SharedLibrary library(libraryFile().c_str());
     bool complete = library.isOpen();
 #define SORVANE_CORE_RESOLVE(name) complete = complete && library.resolve(#name, opened.functions.name);
     SORVANE_CORE_FUNCTIONS(SORVANE_CORE_RESOLVE)
