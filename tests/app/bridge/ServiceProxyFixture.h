@@ -12,10 +12,11 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/Strings.h"
 
+#include "CoreFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,15 +32,7 @@ protected:
                (std::string("sorvane-proxy-") + Suite::kFolder + "-" + std::to_string(::getpid()));
     }
 
-    // The core keeps one Application per process and reads its folders when it makes it: set them first.
-    static void SetUpTestSuite()
-    {
-        std::filesystem::remove_all(testRoot());
-        ::setenv("HOME", (testRoot() / "home").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (testRoot() / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (testRoot() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (testRoot() / "data").c_str(), 1);
-    }
+    static void SetUpTestSuite() { Sorvane::App::Testing::moveCoreFolders(testRoot()); }
     static void TearDownTestSuite()
     {
         Sorvane::App::CoreBridgeC().shutdown();

@@ -6,10 +6,10 @@
 #include "bridge/CoreBridgeC.h"
 #include "screens/ProgressBarView.h"
 
+#include "CoreFolders.h"
 #include "OstraUpdatePeers.h"
 #include "ShellFixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,15 +24,10 @@ namespace fs = std::filesystem;
 
 class ProgressSheetUpdateTest : public Testing::ShellFixtureOn<CoreBridgeC> {
 protected:
-    // The core keeps one Application per process and reads its folders when it makes it: set them first.
     static void SetUpTestSuite()
     {
         root() = fs::temp_directory_path() / ("sorvane-progress-sheet-" + std::to_string(::getpid()));
-        fs::remove_all(root());
-        ::setenv("HOME", (root() / "home").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root() / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root() / "data").c_str(), 1);
+        Testing::moveCoreFolders(root());
     }
     static void TearDownTestSuite()
     {
