@@ -244,7 +244,9 @@ SorvaneServiceProxy::dispatchTable()
         {Key::cacheSize, decoded<JsonCacheSizeValue>([](P& proxy, const JsonCacheSizeValue& r) {
              proxy.cacheSize_.set(r.value);
              proxy.displayCacheSize_.set(r.displayValue);
-             proxy.prefs_.cacheSize.set(r.displayValue);
+             // The core reports the size at every start: an unchanged one is not written to disk again.
+             if (proxy.prefs_.cacheSize.get() != r.displayValue)
+                 proxy.prefs_.cacheSize.set(r.displayValue);
              return true;
          })},
     };

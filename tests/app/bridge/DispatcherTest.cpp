@@ -182,6 +182,20 @@ TEST_F(DispatcherTest, StatusSettersPublishOnlyChanges)
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(DispatcherTest, AnUnchangedCacheSizeIsNotStoredAgain)
+{
+    proxy();
+    int writes = 0;
+    auto subscription = prefs_->cacheSize.onChange([&](const std::optional<std::string>&) { ++writes; });
+    send(R"({"key":"cacheSize","value":1048576,"displayValue":"1 MB"})");
+    send(R"({"key":"cacheSize","value":1048576,"displayValue":"1 MB"})");
+    send(R"({"key":"cacheSize","value":2097152,"displayValue":"2 MB"})");
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(proxy().cacheSize().get(), 2097152);
+    queue_.drain();
+    EXPECT_EQ(store_->string("cache_size_preference"), "2 MB");
+}
+
 TEST_F(DispatcherTest, BadAndUnknownTextsChangeNothing)
 {
     MachinePtr unit = connectedUnit(5);
